@@ -1,0 +1,58 @@
+#include "generator_control.hpp"
+
+// The three calls of libps2000a.so.2 that wavegen makes, as it makes them.
+extern "C" {
+driver_status ps2000aOpenUnit(std::int16_t *handle, char *serial);
+driver_status ps2000aSetSigGenBuiltIn(std::int16_t handle, std::int32_t offset_voltage,
+                                      std::uint32_t pk_to_pk, std::int32_t wave_type,
+                                      float start_frequency, float stop_frequency,
+                                      float increment, float dwell_time,
+                                      std::int32_t sweep_type, std::int32_t operation,
+                                      std::uint32_t shots, std::uint32_t sweeps,
+                                      std::int32_t trigger_type, std::int32_t trigger_source,
+                                      std::int16_t ext_in_threshold);
+driver_status ps2000aCloseUnit(std::int16_t handle);
+}
+
+namespace {
+
+// Everything the generator gets besides frequency and amplitude.
+constexpr std::int32_t no_offset_microvolts = 0;
+constexpr std::int32_t wave_type_sine = 0;
+constexpr float no_frequency_increment = 0.0F;
+constexpr float no_dwell_time = 0.0F;
+constexpr std::int32_t sweep_type_up = 0;
+constexpr std::int32_t extra_operation_off = 0;
+constexpr std::uint32_t no_shots = 0;
+constexpr std::uint32_t no_sweeps = 0;
+constexpr std::int32_t trigger_type_rising = 0;
+constexpr std::int32_t trigger_source_none = 0;
+constexpr std::int16_t no_ext_in_threshold = 0;
+
+} // namespace
+
+open_result open_unit()
+{
+    open_result opened{};
+    // A null serial number asks for the first unit the driver finds.
+    opened.status = ps2000aOpenUnit(&opened.handle, nullptr);
+    return opened;
+}
+
+driver_status start_sine(unit_handle unit, std::int32_t freq, std::int32_t ampl)
+{
+    // Equal start and stop frequencies hold one frequency: no sweep. Above
+    // 2^24 hertz the float is the nearest one, ties to even.
+    const auto frequency = static_cast<float>(freq);
+    // The driver takes the amplitude's 32 bits as they are, sign bit included.
+    const auto pk_to_pk = static_cast<std::uint32_t>(ampl);
+    return ps2000aSetSigGenBuiltIn(unit, no_offset_microvolts, pk_to_pk, wave_type_sine, frequency,
+                                   frequency, no_frequency_increment, no_dwell_time, sweep_type_up,
+                                   extra_operation_off, no_shots, no_sweeps, trigger_type_rising,
+                                   trigger_source_none, no_ext_in_threshold);
+}
+
+void close_unit(unit_handle unit)
+{
+    (void)ps2000aCloseUnit(unit);
+}

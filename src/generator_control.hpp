@@ -1,0 +1,30 @@
+// Generator control: the only code that talks to the oscilloscope driver.
+// It prints nothing and hands every driver status back unchanged.
+#ifndef WAVEGEN_GENERATOR_CONTROL_HPP
+#define WAVEGEN_GENERATOR_CONTROL_HPP
+
+#include <cstdint>
+
+// Names an opened unit in every later driver call. Meaningful only from a
+// successful open_unit until close_unit; never inspected.
+using unit_handle = std::int16_t;
+
+// 0 is success; any other value is the driver's own failure code.
+using driver_status = std::int32_t;
+
+struct open_result {
+    driver_status status;
+    unit_handle handle; // written only when status is 0
+};
+
+// Opens the first unit that the driver finds.
+open_result open_unit();
+
+// Starts a steady sine wave of freq hertz and ampl microvolts peak to peak,
+// with no offset, no sweep and no trigger. On failure the unit stays open.
+driver_status start_sine(unit_handle unit, std::int32_t freq, std::int32_t ampl);
+
+// Closes the unit; the driver's verdict changes nothing for the caller.
+void close_unit(unit_handle unit);
+
+#endif
