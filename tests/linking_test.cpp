@@ -1,0 +1,159 @@
+// How wavegen meets the driver: which libraries it needs, which symbol
+// versions it binds, and that nothing ties it to the simulation.
+#include "process.hpp"
+
+#include <algorithm>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing::UnorderedElementsAre;
+using testing_support::environment;
+using testing_support::run_program;
+using testing_support::scratch_dir;
+
+std::string readelf(const std::vector<std::string> &arguments)
+{
+    scratch_dir dir;
+    const auto result = run_program(READELF_PROGRAM, arguments, {}, dir);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    return result.out;
+}
+
+// Every bracketed value of the dynamic entries of one kind, e.g. NEEDED.
+std::vector<std::string> dynamic_entries(const std::string &file, const std::string &kind)
+{
+    const std::string section = readelf({"-d", "-W", file});
+    const std::regex entry("\\(" + kind + "\\)[^\\[]*\\[([^\\]]*)\\]");
+    std::vector<std::string> values;
+    for (std::sregex_iterator it(section.begin(), section.end(), entry), end; it != end; ++it) {
+        values.push_back((*it)[1]);
+    }
+    return values;
+}
+
+// Dynamic symbols naming the driver, as "name@version" plus U for undefined or D for defined.
+std::vector<std::string> driver_symbols(const std::string &file)
+{
+    std::istringstream lines(readelf({"--dyn-syms", "-W", file}));
+    std::vector<std::string> symbols;
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
+        if (fields.size() >= 8 && fields[7].rfind("ps2000a", 0) == 0) {
+            symbols.push_back((fields[6] == "UND" ? "U " : "D ") + fields[7]);
+        }
+    }
+    return symbols;
+}
+
+bool is_sanitizer_runtime(const std::string &library)
+{
+    return library.rfind("libasan", 0) == 0 || library.rfind("libubsan", 0) == 0 ||
+           library.rfind("libstdc++", 0) == 0 || library.rfind("libm.", 0) == 0 ||
+           library.rfind("libgcc_s", 0) == 0;
+}
+
+std::vector<std::string> needed_libraries(const std::string &file)
+{
+    auto needed = dynamic_entries(file, "NEEDED");
+    if (WAVEGEN_SANITIZED) {
+        // The sanitizers bring their own runtime, and it brings the C++ one.
+        std::erase_if(needed, is_sanitizer_runtime);
+    }
+    return needed;
+}
+
+TEST(ProgramLinking, NeedsOnlyTheDriverAndTheCLibrary)
+{
+    EXPECT_THAT(needed_libraries(WAVEGEN_PROGRAM), UnorderedElementsAre("libps2000a.so.2", "libc.so.6"));
+}
+
+TEST(ProgramLinking, BindsTheThreeDriverCallsToTheirSymbolVersion)
+{
+    EXPECT_THAT(driver_symbols(WAVEGEN_PROGRAM),
+                UnorderedElementsAre("U ps2000aOpenUnit@PS2000A", "U ps2000aSetSigGenBuiltIn@PS2000A",
+                                     "U ps2000aCloseUnit@PS2000A"));
+}
+
+TEST(ProgramLinking, CarriesNoRunPathButTheDriverFolder)
+{
+    std::vector<std::string> paths = dynamic_entries(WAVEGEN_PROGRAM, "RUNPATH");
+    const std::vector<std::string> rpaths = dynamic_entries(WAVEGEN_PROGRAM, "RPATH");
+    paths.insert(paths.end(), rpaths.begin(), rpaths.end());
+    const std::string driver_dir = WAVEGEN_DRIVER_DIR;
+    if (driver_dir.empty()) {
+        EXPECT_THAT(paths, testing::IsEmpty());
+    } else {
+        EXPECT_THAT(paths, testing::ElementsAre(driver_dir));
+    }
+    for (const auto &path : paths) {
+        EXPECT_EQ(path.find(SIMULATED_DRIVER_DIR), std::string::npos) << path;
+    }
+}
+
+TEST(ProgramLinking, WithoutADriverTheLoaderRefusesToStartIt)
+{
+    if (!std::string(WAVEGEN_DRIVER_DIR).empty()) {
+        GTEST_SKIP() << "built against a driver folder, which the program finds by itself";
+    }
+    scratch_dir dir;
+    const auto known = run_program("/sbin/ldconfig", {"-p"}, {}, dir);
+    if (known.out.find("libps2000a.so.2 ") != std::string::npos) {
+        GTEST_SKIP() << "this machine has a libps2000a.so.2 installed";
+    }
+    const auto result = run_program(WAVEGEN_PROGRAM, {"440", "500"}, testing_support::inherited_sanitizer_settings(), dir);
+    EXPECT_EQ(result.exit_status, 127);
+    EXPECT_EQ(result.out, "") << "never a word, let alone Done, without an instrument";
+    EXPECT_THAT(result.err, testing::HasSubstr("libps2000a.so.2"));
+}
+
+TEST(SimulatedDriverLinking, HasTheDriversSonameAndNoCppRuntime)
+{
+    EXPECT_THAT(dynamic_entries(SIMULATED_DRIVER_FILE, "SONAME"), testing::ElementsAre("libps2000a.so.2"));
+    EXPECT_THAT(needed_libraries(SIMULATED_DRIVER_FILE), testing::ElementsAre("libc.so.6"));
+}
+
+TEST(SimulatedDriverLinking, ExportsExactlyTheThreeCallsUnderTheDriversVersion)
+{
+    EXPECT_THAT(driver_symbols(SIMULATED_DRIVER_FILE),
+                UnorderedElementsAre("D ps2000aOpenUnit@@PS2000A", "D ps2000aSetSigGenBuiltIn@@PS2000A",
+                                     "D ps2000aCloseUnit@@PS2000A"));
+    // Nothing else defined is visible: only the version node itself.
+    std::istringstream lines(readelf({"--dyn-syms", "-W", SIMULATED_DRIVER_FILE}));
+    std::set<std::string> defined;
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
+        if (fields.size() >= 8 && fields[6] != "UND" && fields[6] != "Ndx") {
+            defined.insert(fields[7]);
+        }
+    }
+    EXPECT_THAT(defined, UnorderedElementsAre("PS2000A", "ps2000aOpenUnit@@PS2000A",
+                                              "ps2000aSetSigGenBuiltIn@@PS2000A", "ps2000aCloseUnit@@PS2000A"));
+}
+
+TEST(SimulationLauncher, RunsTheProgramAgainstTheSimulatedUnitWithTheUsersArguments)
+{
+    scratch_dir dir;
+    environment env = testing_support::inherited_sanitizer_settings();
+    env["PATH"] = "/usr/bin:/bin";
+    env["WAVEGEN_SIM_OPEN_STATUS"] = "5";
+
+    const auto result = run_program(WAVEGEN_SIM_LAUNCHER, {" 7", "12 kHz", "ignored"}, env, dir);
+
+    EXPECT_EQ(result.out, "Found freq, ample = 7 12\nFailed to open picoscope with 5\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 1);
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+#include "process.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <filesystem>
+#include <iterator>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <system_error>
+
+namespace testing_support {
+
+scratch_dir::scratch_dir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "wavegen-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    }
+    path_ = pattern;
+}
+
+scratch_dir::~scratch_dir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+started_process start_program(const std::string &program, const std::vector<std::string> &arguments,
+                              const environment &env, const scratch_dir &dir)
+{
+    static int runs = 0;
+    started_process process;
+    process.out_file = dir.file("stdout." + std::to_string(runs));
+    process.err_file = dir.file("stderr." + std::to_string(runs));
+    ++runs;
+
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> settings;
+    for (const auto &[name, value] : env) {
+        settings.push_back(name + "=" + value);
+    }
+    std::vector<char *> argv;
+    for (auto &word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (auto &setting : settings) {
+        envp.push_back(setting.data());
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, process.out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, process.err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    process.start = std::chrono::steady_clock::now();
+    const int failed = posix_spawn(&process.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        throw std::system_error(failed, std::generic_category(), "posix_spawn " + program);
+    }
+    return process;
+}
+
+run_result wait_for(const started_process &process)
+{
+    int status = 0;
+    while (waitpid(process.pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            throw std::system_error(errno, std::generic_category(), "waitpid");
+        }
+    }
+    run_result result;
+    result.elapsed = std::chrono::steady_clock::now() - process.start;
+    if (WIFEXITED(status)) {
+        result.exit_status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.terminating_signal = WTERMSIG(status);
+    }
+    result.out = read_file(process.out_file);
+    result.err = read_file(process.err_file);
+    return result;
+}
+
+run_result run_program(const std::string &program, const std::vector<std::string> &arguments,
+                       const environment &env, const scratch_dir &dir)
+{
+    return wait_for(start_program(program, arguments, env, dir));
+}
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+environment inherited_sanitizer_settings()
+{
+    environment env;
+    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char *value = std::getenv(name)) {
+            env[name] = value;
+        }
+    }
+    return env;
+}
+
+} // namespace testing_support

@@ -1,0 +1,181 @@
+// The simulated unit on its own, called as a driver is: its settings, its
+// record of calls, and that it holds one unit and only that unit's handle.
+#include "process.hpp"
+#include "simulated_driver.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+
+namespace {
+
+using testing_support::read_file;
+using testing_support::scratch_dir;
+namespace sim = simulated_driver;
+
+// Each test starts with no setting and no open unit, and leaves it so.
+class SimulatedDriver : public testing::Test {
+protected:
+    void SetUp() override { clear_settings(); }
+    void TearDown() override
+    {
+        (void)ps2000aCloseUnit(opened_handle);
+        clear_settings();
+    }
+
+    static void clear_settings()
+    {
+        for (const char *name : {sim::open_status_variable, sim::siggen_status_variable,
+                                 sim::close_status_variable, sim::handle_variable, sim::call_log_variable}) {
+            unsetenv(name);
+        }
+    }
+
+    std::uint32_t open() { return ps2000aOpenUnit(&opened_handle, nullptr); }
+
+    static std::uint32_t start(std::int16_t handle, float frequency = 440.0F)
+    {
+        return ps2000aSetSigGenBuiltIn(handle, 0, 500, 0, frequency, frequency, 0.0F, 0.0F, 0, 0, 0, 0, 0, 0, 0);
+    }
+
+    std::int16_t opened_handle = -1;
+};
+
+TEST_F(SimulatedDriver, ByDefaultOpensStartsAndClosesTheOneUnit)
+{
+    ASSERT_EQ(open(), 0U);
+    EXPECT_EQ(opened_handle, sim::default_handle);
+    EXPECT_EQ(start(opened_handle), 0U);
+    EXPECT_EQ(ps2000aCloseUnit(opened_handle), 0U);
+}
+
+TEST_F(SimulatedDriver, AcceptsOnlyTheOpenUnitsHandle)
+{
+    setenv(sim::handle_variable, "9", 1);
+    EXPECT_EQ(start(9), sim::status_bad_handle) << "not open yet";
+    ASSERT_EQ(open(), 0U);
+    ASSERT_EQ(opened_handle, 9);
+    EXPECT_EQ(start(8), sim::status_bad_handle);
+    EXPECT_EQ(ps2000aCloseUnit(10), sim::status_bad_handle);
+    EXPECT_EQ(start(9), 0U);
+    EXPECT_EQ(ps2000aCloseUnit(9), 0U);
+    EXPECT_EQ(start(9), sim::status_bad_handle) << "closed";
+    EXPECT_EQ(ps2000aCloseUnit(9), sim::status_bad_handle) << "closed twice";
+}
+
+TEST_F(SimulatedDriver, HoldsOneUnitOnly)
+{
+    ASSERT_EQ(open(), 0U);
+    std::int16_t second = -1;
+    EXPECT_EQ(ps2000aOpenUnit(&second, nullptr), sim::status_unit_busy);
+    EXPECT_EQ(second, -1);
+}
+
+TEST_F(SimulatedDriver, ReturnsTheConfiguredStatuses)
+{
+    setenv(sim::siggen_status_variable, "0xDEADBEEF", 1);
+    setenv(sim::close_status_variable, "-2", 1);
+    ASSERT_EQ(open(), 0U);
+    EXPECT_EQ(start(opened_handle), 0xDEADBEEFU);
+    EXPECT_EQ(ps2000aCloseUnit(opened_handle), 0xFFFFFFFEU);
+    EXPECT_EQ(ps2000aCloseUnit(opened_handle), sim::status_bad_handle) << "a failed close still closes";
+
+    setenv(sim::open_status_variable, "4294967295", 1);
+    std::int16_t untouched = -7;
+    EXPECT_EQ(ps2000aOpenUnit(&untouched, nullptr), 0xFFFFFFFFU);
+    EXPECT_EQ(untouched, -7) << "no unit, no handle";
+}
+
+TEST_F(SimulatedDriver, RefusesToOpenWithoutAPlaceForTheHandle)
+{
+    EXPECT_EQ(ps2000aOpenUnit(nullptr, nullptr), sim::status_null_pointer);
+}
+
+struct bad_setting {
+    const char *variable;
+    const char *value;
+};
+
+void PrintTo(const bad_setting &s, std::ostream *os)
+{
+    *os << s.variable << "=\"" << s.value << '"';
+}
+
+class UnreadableSetting : public SimulatedDriver, public testing::WithParamInterface<bad_setting> {};
+
+TEST_P(UnreadableSetting, FailsTheOpen)
+{
+    setenv(GetParam().variable, GetParam().value, 1);
+    opened_handle = -3;
+    EXPECT_EQ(open(), sim::status_bad_setting);
+    EXPECT_EQ(opened_handle, -3);
+    unsetenv(GetParam().variable);
+    EXPECT_EQ(open(), 0U) << "the unit was left closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnreadableSetting,
+    testing::Values(bad_setting{sim::open_status_variable, ""}, bad_setting{sim::open_status_variable, "abc"},
+                    bad_setting{sim::open_status_variable, "12x"}, bad_setting{sim::open_status_variable, " 5"},
+                    bad_setting{sim::open_status_variable, "+5"}, bad_setting{sim::open_status_variable, "--1"},
+                    bad_setting{sim::open_status_variable, "4294967296"},
+                    bad_setting{sim::open_status_variable, "-2147483649"},
+                    bad_setting{sim::open_status_variable, "0x"},
+                    bad_setting{sim::open_status_variable, "0x100000000"},
+                    bad_setting{sim::open_status_variable, "0x-1"},
+                    bad_setting{sim::siggen_status_variable, "1.5"},
+                    bad_setting{sim::close_status_variable, "99999999999999999999999"},
+                    bad_setting{sim::handle_variable, "32768"}, bad_setting{sim::handle_variable, "-32769"},
+                    bad_setting{sim::handle_variable, "0x10"}, bad_setting{sim::handle_variable, "one"}));
+
+TEST_F(SimulatedDriver, RecordsEveryCallWithExactFloatsAndMonotonicTime)
+{
+    scratch_dir dir;
+    const std::string log = dir.file("calls.log");
+    setenv(sim::call_log_variable, log.c_str(), 1);
+    setenv(sim::handle_variable, "-12", 1);
+
+    ASSERT_EQ(open(), 0U);
+    EXPECT_EQ(start(opened_handle, 0.1F), 0U);
+    EXPECT_EQ(ps2000aSetSigGenBuiltIn(5, -1, 4000000000U, 3, 1.0F, 2.0F, 0.25F, 1e-7F, 4, 5, 6, 7, 8, 9, -10),
+              sim::status_bad_handle);
+    EXPECT_EQ(ps2000aCloseUnit(opened_handle), 0U);
+
+    const std::string text = read_file(log);
+    const std::regex line("(\\S+) (.*) time=(\\d+)\\.(\\d{9})\n");
+    std::vector<std::string> bodies;
+    long long previous_ns = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {
+        bodies.push_back((*it)[1].str() + " " + (*it)[2].str());
+        const long long ns = std::stoll((*it)[3]) * 1'000'000'000LL + std::stoll((*it)[4]);
+        EXPECT_GE(ns, previous_ns);
+        previous_ns = ns;
+    }
+    EXPECT_THAT(bodies,
+                testing::ElementsAre(
+                    "ps2000aOpenUnit serial=null handle=-12 status=0",
+                    "ps2000aSetSigGenBuiltIn handle=-12 offset_voltage=0 pk_to_pk=500 wave_type=0 "
+                    "start_frequency=0.100000001 stop_frequency=0.100000001 increment=0 dwell_time=0 "
+                    "sweep_type=0 operation=0 shots=0 sweeps=0 trigger_type=0 trigger_source=0 "
+                    "ext_in_threshold=0 status=0",
+                    "ps2000aSetSigGenBuiltIn handle=5 offset_voltage=-1 pk_to_pk=4000000000 wave_type=3 "
+                    "start_frequency=1 stop_frequency=2 increment=0.25 dwell_time=1.00000001e-07 "
+                    "sweep_type=4 operation=5 shots=6 sweeps=7 trigger_type=8 trigger_source=9 "
+                    "ext_in_threshold=-10 status=90001",
+                    "ps2000aCloseUnit handle=-12 status=0"));
+    EXPECT_EQ(std::strtof("0.100000001", nullptr), 0.1F) << "the record's floats read back exactly";
+    EXPECT_EQ(std::strtof("1.00000001e-07", nullptr), 1e-7F);
+}
+
+TEST_F(SimulatedDriver, FailsTheOpenWhenTheCallRecordCannotBeWritten)
+{
+    setenv(sim::call_log_variable, "/nonexistent-folder/calls.log", 1);
+    EXPECT_EQ(open(), sim::status_log_unwritable);
+    unsetenv(sim::call_log_variable);
+    EXPECT_EQ(open(), 0U) << "the unit was left closed";
+}
+
+} // namespace

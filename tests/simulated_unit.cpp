@@ -1,0 +1,99 @@
+#include "simulated_unit.hpp"
+
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+const std::string &driver_call::at(const std::string &name) const
+{
+    const auto found = arguments.find(name);
+    if (found == arguments.end()) {
+        throw std::out_of_range(function + " has no argument " + name);
+    }
+    return found->second;
+}
+
+namespace {
+
+std::int64_t parse_time_ns(const std::string &stamp)
+{
+    const auto point = stamp.find('.');
+    if (point == std::string::npos || stamp.size() - point - 1 != 9) {
+        throw std::invalid_argument("bad time stamp " + stamp);
+    }
+    return std::stoll(stamp.substr(0, point)) * 1'000'000'000 + std::stoll(stamp.substr(point + 1));
+}
+
+} // namespace
+
+std::vector<driver_call> parse_call_log(const std::string &text)
+{
+    std::vector<driver_call> calls;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        driver_call call;
+        words >> call.function;
+        std::string word;
+        while (words >> word) {
+            const auto equals = word.find('=');
+            if (equals == std::string::npos) {
+                throw std::invalid_argument("bad call record word " + word);
+            }
+            const std::string name = word.substr(0, equals);
+            const std::string value = word.substr(equals + 1);
+            if (name == "time") {
+                call.time_ns = parse_time_ns(value);
+            } else {
+                call.arguments[name] = value;
+            }
+        }
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+std::vector<std::string> function_names(const std::vector<driver_call> &calls)
+{
+    std::vector<std::string> names;
+    for (const auto &call : calls) {
+        names.push_back(call.function);
+    }
+    return names;
+}
+
+simulated_unit::simulated_unit() : call_log_(dir_.file("calls.log")), env_(inherited_sanitizer_settings())
+{
+    env_["LD_LIBRARY_PATH"] = SIMULATED_DRIVER_DIR;
+    env_["WAVEGEN_SIM_CALL_LOG"] = call_log_;
+}
+
+void simulated_unit::set(const std::string &name, const std::string &value)
+{
+    env_["WAVEGEN_SIM_" + name] = value;
+}
+
+run_result simulated_unit::run(const std::vector<std::string> &arguments)
+{
+    return run_program(WAVEGEN_PROGRAM, arguments, env_, dir_);
+}
+
+started_process simulated_unit::start(const std::vector<std::string> &arguments)
+{
+    return start_program(WAVEGEN_PROGRAM, arguments, env_, dir_);
+}
+
+std::vector<driver_call> simulated_unit::calls() const
+{
+    return parse_call_log(read_file(call_log_));
+}
+
+bool simulated_unit::call_log_exists() const
+{
+    return std::filesystem::exists(call_log_);
+}
+
+} // namespace testing_support

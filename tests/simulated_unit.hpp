@@ -1,0 +1,47 @@
+// wavegen run against the simulated unit, with the unit's settings and
+// its record of every driver call.
+#ifndef WAVEGEN_TESTS_SIMULATED_UNIT_HPP
+#define WAVEGEN_TESTS_SIMULATED_UNIT_HPP
+
+#include "process.hpp"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// One line of the call record.
+struct driver_call {
+    std::string function;
+    std::map<std::string, std::string> arguments; // every name=value but the time stamp
+    std::int64_t time_ns = 0;                      // monotonic
+
+    [[nodiscard]] const std::string &at(const std::string &name) const;
+};
+
+std::vector<driver_call> parse_call_log(const std::string &text);
+std::vector<std::string> function_names(const std::vector<driver_call> &calls);
+
+class simulated_unit {
+public:
+    simulated_unit();
+
+    // Sets WAVEGEN_SIM_<name>, for example set("OPEN_STATUS", "3").
+    void set(const std::string &name, const std::string &value);
+
+    run_result run(const std::vector<std::string> &arguments);
+    started_process start(const std::vector<std::string> &arguments);
+    [[nodiscard]] std::vector<driver_call> calls() const;
+    [[nodiscard]] bool call_log_exists() const;
+
+private:
+    scratch_dir dir_;
+    std::string call_log_;
+    environment env_;
+};
+
+} // namespace testing_support
+
+#endif

@@ -1,0 +1,327 @@
+// wavegen as its users see it: standard output byte for byte, an empty
+// standard error, the exit status, and what reached the driver.
+#include "simulated_unit.hpp"
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing_support::driver_call;
+using testing_support::function_names;
+using testing_support::run_result;
+using testing_support::simulated_unit;
+
+const std::string usage_text = "Usage:\n\twavegen freq ampl\n";
+const std::string open_call = "ps2000aOpenUnit";
+const std::string siggen_call = "ps2000aSetSigGenBuiltIn";
+const std::string close_call = "ps2000aCloseUnit";
+
+std::string echo_line(const std::string &freq, const std::string &ampl)
+{
+    return "Found freq, ample = " + freq + " " + ampl + "\n";
+}
+
+// Every call record time is monotonic nanoseconds.
+std::chrono::nanoseconds between(const driver_call &earlier, const driver_call &later)
+{
+    return std::chrono::nanoseconds(later.time_ns - earlier.time_ns);
+}
+
+void expect_failed_run(const run_result &result, const std::string &expected_out)
+{
+    EXPECT_EQ(result.out, expected_out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.terminating_signal, 0);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_LT(result.elapsed, 4s) << "a failed run waits for nothing";
+}
+
+// --- Too few arguments --------------------------------------------------------
+
+class Usage : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(Usage, PrintsUsageAndNeverCallsTheDriver)
+{
+    simulated_unit unit;
+    const run_result result = unit.run(GetParam());
+    expect_failed_run(result, usage_text);
+    EXPECT_FALSE(unit.call_log_exists());
+}
+
+INSTANTIATE_TEST_SUITE_P(TooFewArguments, Usage,
+                         testing::Values(std::vector<std::string>{}, std::vector<std::string>{"440"},
+                                         std::vector<std::string>{""}));
+
+TEST(ExtraArguments, AreIgnored)
+{
+    simulated_unit with_two;
+    with_two.set("SIGGEN_STATUS", "13");
+    simulated_unit with_four;
+    with_four.set("SIGGEN_STATUS", "13");
+
+    const run_result two = with_two.run({"440", "500"});
+    const run_result four = with_four.run({"440", "500", "9", "extra words"});
+
+    expect_failed_run(four, two.out);
+    const auto two_calls = with_two.calls();
+    const auto four_calls = with_four.calls();
+    ASSERT_EQ(four_calls.size(), two_calls.size());
+    for (std::size_t i = 0; i < two_calls.size(); ++i) {
+        EXPECT_EQ(four_calls[i].function, two_calls[i].function);
+        EXPECT_EQ(four_calls[i].arguments, two_calls[i].arguments);
+    }
+}
+
+// --- Reading the two numbers -----------------------------------------------------
+
+struct conversion_case {
+    std::string argument;
+    std::int32_t value;
+};
+
+void PrintTo(const conversion_case &c, std::ostream *os)
+{
+    *os << '"' << c.argument << "\" -> " << c.value;
+}
+
+class Conversion : public testing::TestWithParam<conversion_case> {};
+
+// Both arguments are read the same way, and what is echoed is what the driver gets.
+TEST_P(Conversion, EchoesAndPassesOnTheValueRead)
+{
+    const auto &[argument, value] = GetParam();
+    simulated_unit unit;
+    unit.set("SIGGEN_STATUS", "13"); // ends the run right after the set-up call
+
+    const run_result result = unit.run({argument, argument});
+
+    const std::string shown = std::to_string(value);
+    expect_failed_run(result, echo_line(shown, shown) + "Failed to configure signal generator with 13\n");
+    const auto calls = unit.calls();
+    ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
+    EXPECT_EQ(std::stof(calls[1].at("start_frequency")), static_cast<float>(value));
+    EXPECT_EQ(calls[1].at("pk_to_pk"), std::to_string(static_cast<std::uint32_t>(value)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, Conversion,
+    testing::Values(conversion_case{"440", 440}, conversion_case{"12kHz", 12},
+                    conversion_case{" -7", -7}, conversion_case{"\t\n +42", 42},
+                    conversion_case{"1e3", 1}, conversion_case{"0x1F", 0},
+                    conversion_case{"abc", 0}, conversion_case{"", 0}, conversion_case{"-", 0},
+                    conversion_case{"+-5", 0}, conversion_case{"- 5", 0},
+                    conversion_case{"0000000000000000000000000000042", 42},
+                    conversion_case{"2147483647", INT32_MAX},
+                    conversion_case{"-2147483648", INT32_MIN},
+                    conversion_case{"2147483648", INT32_MAX},
+                    conversion_case{"-2147483649", INT32_MIN},
+                    conversion_case{"9223372036854775808", INT32_MAX},
+                    conversion_case{"99999999999999999999999999999999999999", INT32_MAX},
+                    conversion_case{"-99999999999999999999999999999999999999", INT32_MIN}));
+
+// --- What reaches the driver ---------------------------------------------------
+
+struct generator_case {
+    std::string freq;
+    std::string ampl;
+    float frequency;       // as the driver receives it
+    std::string pk_to_pk;  // the amplitude's 32 bits, read unsigned
+};
+
+void PrintTo(const generator_case &c, std::ostream *os)
+{
+    *os << c.freq << " " << c.ampl;
+}
+
+class GeneratorSettings : public testing::TestWithParam<generator_case> {};
+
+TEST_P(GeneratorSettings, OnlyFrequencyAndAmplitudeVary)
+{
+    const generator_case &expected = GetParam();
+    simulated_unit unit;
+    unit.set("HANDLE", "321");
+    unit.set("SIGGEN_STATUS", "13");
+
+    (void)unit.run({expected.freq, expected.ampl});
+
+    const auto calls = unit.calls();
+    ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
+    EXPECT_EQ(calls[0].at("serial"), "null");
+    const driver_call &siggen = calls[1];
+    EXPECT_EQ(std::stof(siggen.at("start_frequency")), expected.frequency);
+    EXPECT_EQ(std::stof(siggen.at("stop_frequency")), expected.frequency);
+    EXPECT_EQ(siggen.arguments,
+              (std::map<std::string, std::string>{
+                  {"handle", "321"},
+                  {"offset_voltage", "0"},
+                  {"pk_to_pk", expected.pk_to_pk},
+                  {"wave_type", "0"},
+                  {"start_frequency", siggen.at("start_frequency")},
+                  {"stop_frequency", siggen.at("stop_frequency")},
+                  {"increment", "0"},
+                  {"dwell_time", "0"},
+                  {"sweep_type", "0"},
+                  {"operation", "0"},
+                  {"shots", "0"},
+                  {"sweeps", "0"},
+                  {"trigger_type", "0"},
+                  {"trigger_source", "0"},
+                  {"ext_in_threshold", "0"},
+                  {"status", "13"},
+              }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, GeneratorSettings,
+    testing::Values(generator_case{"440", "500", 440.0F, "500"},
+                    generator_case{"0", "0", 0.0F, "0"},
+                    generator_case{"16777216", "1", 16777216.0F, "1"},
+                    generator_case{"16777217", "1", 16777216.0F, "1"}, // nearest float
+                    generator_case{"16777219", "1", 16777220.0F, "1"}, // a tie goes to even
+                    generator_case{"-3", "-500", -3.0F, "4294966796"},
+                    generator_case{"2147483647", "2147483647", 2147483648.0F, "2147483647"},
+                    generator_case{"-2147483648", "-1", -2147483648.0F, "4294967295"}));
+
+class Handle : public testing::TestWithParam<std::string> {};
+
+TEST_P(Handle, FromOpenGoesUnchangedToSetUpAndClose)
+{
+    simulated_unit unit;
+    unit.set("HANDLE", GetParam());
+    unit.set("SIGGEN_STATUS", "13"); // the unit answers 90001 instead to any other handle
+
+    const run_result result = unit.run({"440", "500"});
+
+    expect_failed_run(result, echo_line("440", "500") + "Failed to configure signal generator with 13\n");
+    const auto calls = unit.calls();
+    ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
+    EXPECT_EQ(calls[0].at("handle"), GetParam());
+    EXPECT_EQ(calls[1].at("handle"), GetParam());
+    EXPECT_EQ(calls[2].at("handle"), GetParam());
+    EXPECT_EQ(calls[2].at("status"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, Handle, testing::Values("1", "0", "16384", "32767", "-32768"));
+
+// --- Driver failures -----------------------------------------------------------
+
+struct failure_case {
+    std::string setting;
+    std::string status;
+    std::string message;
+};
+
+void PrintTo(const failure_case &c, std::ostream *os)
+{
+    *os << c.setting << "=" << c.status;
+}
+
+class OpenFailure : public testing::TestWithParam<failure_case> {};
+
+TEST_P(OpenFailure, ReportsTheStatusAndTouchesNothingElse)
+{
+    const failure_case &failure = GetParam();
+    simulated_unit unit;
+    unit.set(failure.setting, failure.status);
+
+    const run_result result = unit.run({"440", "500"});
+
+    expect_failed_run(result, echo_line("440", "500") + failure.message);
+    EXPECT_THAT(function_names(unit.calls()), ElementsAre(open_call));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, OpenFailure,
+    testing::Values(failure_case{"OPEN_STATUS", "3", "Failed to open picoscope with 3\n"},
+                    failure_case{"OPEN_STATUS", "-5", "Failed to open picoscope with -5\n"},
+                    failure_case{"OPEN_STATUS", "0xFFFFFFFF", "Failed to open picoscope with -1\n"},
+                    failure_case{"OPEN_STATUS", "0x80000000",
+                                 "Failed to open picoscope with -2147483648\n"},
+                    // A mistyped setting of the simulation fails the open, never passes unnoticed.
+                    failure_case{"SIGGEN_STATUS", "13x", "Failed to open picoscope with 90002\n"}));
+
+class SetUpFailure : public testing::TestWithParam<failure_case> {};
+
+TEST_P(SetUpFailure, ReportsTheStatusAndClosesTheUnitAtOnce)
+{
+    const failure_case &failure = GetParam();
+    simulated_unit unit;
+    unit.set("HANDLE", "42");
+    unit.set(failure.setting, failure.status);
+
+    const run_result result = unit.run({"440", "500"});
+
+    expect_failed_run(result, echo_line("440", "500") + failure.message);
+    const auto calls = unit.calls();
+    ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
+    EXPECT_EQ(calls[2].at("handle"), "42");
+    EXPECT_LT(between(calls[1], calls[2]), 1s) << "no hold after a failed set-up";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, SetUpFailure,
+    testing::Values(
+        failure_case{"SIGGEN_STATUS", "13", "Failed to configure signal generator with 13\n"},
+        failure_case{"SIGGEN_STATUS", "2147483647",
+                     "Failed to configure signal generator with 2147483647\n"},
+        failure_case{"SIGGEN_STATUS", "4294967295", "Failed to configure signal generator with -1\n"}));
+
+// --- Complete runs: each holds five seconds ---------------------------------------
+
+class CompleteRun : public testing::TestWithParam<std::string> {};
+
+// The close status does not change the outcome.
+TEST_P(CompleteRun, HoldsFiveSecondsThenClosesAndSaysDone)
+{
+    simulated_unit unit;
+    unit.set("HANDLE", "77");
+    unit.set("CLOSE_STATUS", GetParam());
+
+    const run_result result = unit.run({"440", "500"});
+
+    EXPECT_EQ(result.out, echo_line("440", "500") + "Done\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_GE(result.elapsed, 5s);
+    const auto calls = unit.calls();
+    ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
+    EXPECT_EQ(calls[1].at("status"), "0");
+    EXPECT_EQ(calls[2].at("handle"), "77");
+    EXPECT_EQ(calls[2].at("status"), GetParam());
+    EXPECT_GE(between(calls[1], calls[2]), 5s) << "the output runs five seconds";
+    EXPECT_LT(between(calls[1], calls[2]), 10s) << "in one wait";
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseStatus, CompleteRun, testing::Values("0", "7"));
+
+TEST(SignalDuringHold, EndsTheRunAtOnceKeepingTheRedirectedEchoLine)
+{
+    simulated_unit unit;
+    const auto process = unit.start({"440", "500"});
+
+    // Wait until the generator runs, then interrupt the hold.
+    const auto deadline = std::chrono::steady_clock::now() + 4s;
+    while (unit.calls().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(unit.calls().size(), 2U) << "the set-up call never came";
+    ASSERT_EQ(kill(process.pid, SIGTERM), 0);
+    const run_result result = testing_support::wait_for(process);
+
+    EXPECT_EQ(result.terminating_signal, SIGTERM);
+    EXPECT_EQ(result.out, echo_line("440", "500"));
+    EXPECT_EQ(result.err, "");
+    EXPECT_LT(result.elapsed, 5s);
+    EXPECT_THAT(function_names(unit.calls()), ElementsAre(open_call, siggen_call));
+}
+
+} // namespace
