@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds and installs wavegen as a user with the instrument's driver would,
+# naming the driver's folder, and checks that the program finds it there
+# with no help from the environment. The simulated driver, copied to a
+# folder of its own, plays the installed driver.
+set -euo pipefail
+source_dir=$1
+simulated_driver=$2
+readelf=${3:-readelf}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-driver-folder-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/driver"
+cp "$simulated_driver" "$work/driver/libps2000a.so.2"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DWAVEGEN_BUILD_TESTS=OFF -DWAVEGEN_DRIVER_DIR="$work/driver" >/dev/null
+cmake --build "$work/build" --target wavegen >/dev/null
+cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
+
+for program in "$work/build/src/wavegen" "$work/prefix/bin/wavegen"; do
+    runpath=$("$readelf" -d -W "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+    [ "$runpath" = "$work/driver" ] || fail "$program has run path '$runpath', not the driver folder"
+    output=$(env -i WAVEGEN_SIM_OPEN_STATUS=5 "$program" 440 500) && fail "$program exited 0"
+    expected=$'Found freq, ample = 440 500\nFailed to open picoscope with 5'
+    [ "$output" = "$expected" ] || fail "$program printed '$output'"
+done
+echo "driver folder build: run path and loading as expected"
