@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix as a user would, and checks what
+# lands there: the program and its manual page by default, the simulated
+# driver only when asked for, and no run path into the build tree.
+set -euo pipefail
+build_dir=$1
+readelf=$2
+expected_runpath=$3 # the driver folder, or empty
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-install-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+files_under() { (cd "$1" && find . \( -type f -o -type l \) | sort | tr '\n' ' '); }
+
+cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
+listed=$(files_under "$work/prefix")
+[ "$listed" = "./bin/wavegen ./share/man/man1/wavegen.1 " ] || fail "installed: $listed"
+
+runpath=$("$readelf" -d -W "$work/prefix/bin/wavegen" | sed -n 's/.*(R[UN]*PATH).*\[\(.*\)\]/\1/p')
+[ "$runpath" = "$expected_runpath" ] || fail "installed program has run path '$runpath'"
+
+cmake --install "$build_dir" --prefix "$work/simulated" --component simulated_driver >/dev/null
+driver=$(cd "$work/simulated" && find . -name 'libps2000a.so*')
+case "$driver" in
+    ./lib*/wavegen/simulated_driver/libps2000a.so.2) ;;
+    *) fail "simulated driver installed as '$driver'" ;;
+esac
+status=0
+output=$(env -i LD_LIBRARY_PATH="$work/simulated/${driver%/*}" WAVEGEN_SIM_OPEN_STATUS=5 \
+    "$work/prefix/bin/wavegen" 1 2) || status=$?
+[ "$status" -eq 1 ] || fail "installed program against the installed simulation exited $status"
+[ "$output" = $'Found freq, ample = 1 2\nFailed to open picoscope with 5' ] || fail "printed '$output'"
+echo "install: program, manual page and the simulated driver's component as expected"
