@@ -1,8 +1,8 @@
 #include "simulated_driver.hpp"
 
+#include <array>
 #include <cerrno>
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,8 +36,7 @@ bool is_digit(char character, bool hex)
 
 // Strict, unlike strtol alone: no white space, no trailing text, no
 // wrap-around. Hex, where allowed, is 0x and digits without a sign.
-bool parse_integer(const char *text, long long lowest, long long highest, bool allow_hex,
-                   long long *value)
+bool parse_integer(const char *text, long long lowest, long long highest, bool allow_hex, long long *value)
 {
     const bool hex = allow_hex && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     const char *digits = hex ? text + 2 : (text[0] == '-' ? text + 1 : text);
@@ -84,34 +83,32 @@ bool read_settings(settings *config)
 {
     return read_status(open_status_variable, &config->open_status) &&
            read_status(siggen_status_variable, &config->siggen_status) &&
-           read_status(close_status_variable, &config->close_status) &&
-           read_handle(&config->handle);
+           read_status(close_status_variable, &config->close_status) && read_handle(&config->handle);
 }
 
-// Appends one line, "<function> <name>=<value> ... time=<monotonic seconds>",
-// in a single write, so a run cut short keeps every call it made. Without
-// a call log setting there is nothing to do, which counts as success.
-__attribute__((format(printf, 1, 2))) bool log_call(const char *format, ...)
+// Every call's record fits with room to spare; one that does not is a failure.
+constexpr std::size_t record_size = 1024;
+using record = std::array<char, record_size>;
+
+// Appends one line to the call log: the record that snprintf made of the
+// call, "<function> <name>=<value> ...", then " time=<monotonic seconds>".
+// One write per line, so a run cut short keeps every call it made. Without
+// a call log there is nothing to do, which counts as success.
+bool append_to_call_log(record line, int formatted_length)
 {
     const char *path = std::getenv(call_log_variable);
     if (path == nullptr) {
         return true;
     }
-    // Every line fits with room to spare; one that does not is a failure.
-    char line[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    const int body = std::vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    if (body < 0 || static_cast<std::size_t>(body) >= sizeof line) {
+    if (formatted_length < 0 || static_cast<std::size_t>(formatted_length) >= line.size()) {
         return false;
     }
-    const auto used = static_cast<std::size_t>(body);
+    const auto used = static_cast<std::size_t>(formatted_length);
     timespec now{};
     (void)clock_gettime(CLOCK_MONOTONIC, &now);
-    const int stamp = std::snprintf(line + used, sizeof line - used, " time=%lld.%09ld\n",
+    const int stamp = std::snprintf(&line.at(used), line.size() - used, " time=%lld.%09ld\n",
                                     static_cast<long long>(now.tv_sec), now.tv_nsec);
-    if (stamp < 0 || static_cast<std::size_t>(stamp) >= sizeof line - used) {
+    if (stamp < 0 || static_cast<std::size_t>(stamp) >= line.size() - used) {
         return false;
     }
     const std::size_t length = used + static_cast<std::size_t>(stamp);
@@ -120,7 +117,7 @@ __attribute__((format(printf, 1, 2))) bool log_call(const char *format, ...)
     if (file < 0) {
         return false;
     }
-    const bool written = write(file, line, length) == static_cast<ssize_t>(length);
+    const bool written = write(file, line.data(), length) == static_cast<ssize_t>(length);
     return close(file) == 0 && written;
 }
 
@@ -151,15 +148,18 @@ bool is_open_unit(std::int16_t handle)
 
 } // namespace
 
-std::uint32_t ps2000aOpenUnit(std::int16_t *handle, char *serial)
+std::uint32_t ps2000aOpenUnit(std::int16_t *handle, const char *serial)
 {
     const std::uint32_t status = open_the_unit(handle);
-    char written[8] = "none";
+    std::array<char, sizeof "-32768"> written_handle{"none"};
     if (status == 0) {
-        (void)std::snprintf(written, sizeof written, "%d", *handle);
+        (void)std::snprintf(written_handle.data(), written_handle.size(), "%d", *handle);
     }
-    if (!log_call("ps2000aOpenUnit serial=%.64s handle=%s status=%" PRIu32,
-                  serial == nullptr ? "null" : serial, written, status)) {
+    record call{};
+    const int length =
+        std::snprintf(call.data(), call.size(), "ps2000aOpenUnit serial=%.64s handle=%s status=%" PRIu32,
+                      serial == nullptr ? "null" : serial, written_handle.data(), status);
+    if (!append_to_call_log(call, length)) {
         the_unit.open = false; // a run that cannot be recorded must not pass for one that was
         return status_log_unwritable;
     }
@@ -167,24 +167,25 @@ std::uint32_t ps2000aOpenUnit(std::int16_t *handle, char *serial)
 }
 
 std::uint32_t ps2000aSetSigGenBuiltIn(std::int16_t handle, std::int32_t offset_voltage,
-                                      std::uint32_t pk_to_pk, std::int32_t wave_type,
-                                      float start_frequency, float stop_frequency, float increment,
-                                      float dwell_time, std::int32_t sweep_type,
-                                      std::int32_t operation, std::uint32_t shots,
+                                      std::uint32_t pk_to_pk, std::int32_t wave_type, float start_frequency,
+                                      float stop_frequency, float increment, float dwell_time,
+                                      std::int32_t sweep_type, std::int32_t operation, std::uint32_t shots,
                                       std::uint32_t sweeps, std::int32_t trigger_type,
                                       std::int32_t trigger_source, std::int16_t ext_in_threshold)
 {
     const std::uint32_t status = is_open_unit(handle) ? the_unit.config.siggen_status : status_bad_handle;
+    record call{};
     // %.9g gives every float back exactly when read again.
-    (void)log_call("ps2000aSetSigGenBuiltIn handle=%d offset_voltage=%" PRId32 " pk_to_pk=%" PRIu32
-                   " wave_type=%" PRId32 " start_frequency=%.9g stop_frequency=%.9g increment=%.9g"
-                   " dwell_time=%.9g sweep_type=%" PRId32 " operation=%" PRId32 " shots=%" PRIu32
-                   " sweeps=%" PRIu32 " trigger_type=%" PRId32 " trigger_source=%" PRId32
-                   " ext_in_threshold=%d status=%" PRIu32,
-                   handle, offset_voltage, pk_to_pk, wave_type, static_cast<double>(start_frequency),
-                   static_cast<double>(stop_frequency), static_cast<double>(increment),
-                   static_cast<double>(dwell_time), sweep_type, operation, shots, sweeps,
-                   trigger_type, trigger_source, ext_in_threshold, status);
+    const int length = std::snprintf(
+        call.data(), call.size(),
+        "ps2000aSetSigGenBuiltIn handle=%d offset_voltage=%" PRId32 " pk_to_pk=%" PRIu32 " wave_type=%" PRId32
+        " start_frequency=%.9g stop_frequency=%.9g increment=%.9g dwell_time=%.9g sweep_type=%" PRId32
+        " operation=%" PRId32 " shots=%" PRIu32 " sweeps=%" PRIu32 " trigger_type=%" PRId32
+        " trigger_source=%" PRId32 " ext_in_threshold=%d status=%" PRIu32,
+        handle, offset_voltage, pk_to_pk, wave_type, static_cast<double>(start_frequency),
+        static_cast<double>(stop_frequency), static_cast<double>(increment), static_cast<double>(dwell_time),
+        sweep_type, operation, shots, sweeps, trigger_type, trigger_source, ext_in_threshold, status);
+    (void)append_to_call_log(call, length);
     return status;
 }
 
@@ -195,6 +196,9 @@ std::uint32_t ps2000aCloseUnit(std::int16_t handle)
         the_unit.open = false; // closed even when the close status says otherwise
         status = the_unit.config.close_status;
     }
-    (void)log_call("ps2000aCloseUnit handle=%d status=%" PRIu32, handle, status);
+    record call{};
+    const int length =
+        std::snprintf(call.data(), call.size(), "ps2000aCloseUnit handle=%d status=%" PRIu32, handle, status);
+    (void)append_to_call_log(call, length);
     return status;
 }

@@ -30,15 +30,13 @@ constexpr std::uint32_t status_log_unwritable = 90005; // the call log cannot be
 } // namespace simulated_driver
 
 extern "C" {
-std::uint32_t ps2000aOpenUnit(std::int16_t *handle, char *serial);
+std::uint32_t ps2000aOpenUnit(std::int16_t *handle, const char *serial);
 std::uint32_t ps2000aSetSigGenBuiltIn(std::int16_t handle, std::int32_t offset_voltage,
-                                      std::uint32_t pk_to_pk, std::int32_t wave_type,
-                                      float start_frequency, float stop_frequency,
-                                      float increment, float dwell_time,
-                                      std::int32_t sweep_type, std::int32_t operation,
-                                      std::uint32_t shots, std::uint32_t sweeps,
-                                      std::int32_t trigger_type, std::int32_t trigger_source,
-                                      std::int16_t ext_in_threshold);
+                                      std::uint32_t pk_to_pk, std::int32_t wave_type, float start_frequency,
+                                      float stop_frequency, float increment, float dwell_time,
+                                      std::int32_t sweep_type, std::int32_t operation, std::uint32_t shots,
+                                      std::uint32_t sweeps, std::int32_t trigger_type,
+                                      std::int32_t trigger_source, std::int16_t ext_in_threshold);
 std::uint32_t ps2000aCloseUnit(std::int16_t handle);
 }
 

@@ -2,15 +2,13 @@
 
 // The three calls of libps2000a.so.2 that wavegen makes, as it makes them.
 extern "C" {
-driver_status ps2000aOpenUnit(std::int16_t *handle, char *serial);
+driver_status ps2000aOpenUnit(std::int16_t *handle, const char *serial);
 driver_status ps2000aSetSigGenBuiltIn(std::int16_t handle, std::int32_t offset_voltage,
-                                      std::uint32_t pk_to_pk, std::int32_t wave_type,
-                                      float start_frequency, float stop_frequency,
-                                      float increment, float dwell_time,
-                                      std::int32_t sweep_type, std::int32_t operation,
-                                      std::uint32_t shots, std::uint32_t sweeps,
-                                      std::int32_t trigger_type, std::int32_t trigger_source,
-                                      std::int16_t ext_in_threshold);
+                                      std::uint32_t pk_to_pk, std::int32_t wave_type, float start_frequency,
+                                      float stop_frequency, float increment, float dwell_time,
+                                      std::int32_t sweep_type, std::int32_t operation, std::uint32_t shots,
+                                      std::uint32_t sweeps, std::int32_t trigger_type,
+                                      std::int32_t trigger_source, std::int16_t ext_in_threshold);
 driver_status ps2000aCloseUnit(std::int16_t handle);
 }
 
@@ -39,6 +37,8 @@ open_result open_unit()
     return opened;
 }
 
+// Three plain integers by design; the tests pin each to its driver position.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 driver_status start_sine(unit_handle unit, std::int32_t freq, std::int32_t ampl)
 {
     // Equal start and stop frequencies hold one frequency: no sweep. Above
@@ -46,10 +46,10 @@ driver_status start_sine(unit_handle unit, std::int32_t freq, std::int32_t ampl)
     const auto frequency = static_cast<float>(freq);
     // The driver takes the amplitude's 32 bits as they are, sign bit included.
     const auto pk_to_pk = static_cast<std::uint32_t>(ampl);
-    return ps2000aSetSigGenBuiltIn(unit, no_offset_microvolts, pk_to_pk, wave_type_sine, frequency,
-                                   frequency, no_frequency_increment, no_dwell_time, sweep_type_up,
-                                   extra_operation_off, no_shots, no_sweeps, trigger_type_rising,
-                                   trigger_source_none, no_ext_in_threshold);
+    return ps2000aSetSigGenBuiltIn(unit, no_offset_microvolts, pk_to_pk, wave_type_sine, frequency, frequency,
+                                   no_frequency_increment, no_dwell_time, sweep_type_up, extra_operation_off,
+                                   no_shots, no_sweeps, trigger_type_rising, trigger_source_none,
+                                   no_ext_in_threshold);
 }
 
 void close_unit(unit_handle unit)

@@ -6,7 +6,8 @@
 set -euo pipefail
 source_dir=$1
 simulated_driver=$2
-readelf=${3:-readelf}
+readelf=$3
+shift 3 # the rest: options for the build, such as the compiler flags of this one
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-driver-folder-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -16,7 +17,7 @@ cp "$simulated_driver" "$work/driver/libps2000a.so.2"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DWAVEGEN_BUILD_TESTS=OFF -DWAVEGEN_DRIVER_DIR="$work/driver" >/dev/null
+    -DWAVEGEN_BUILD_TESTS=OFF -DWAVEGEN_DRIVER_DIR="$work/driver" "$@" >/dev/null
 cmake --build "$work/build" --target wavegen >/dev/null
 cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
 

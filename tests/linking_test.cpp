@@ -110,7 +110,8 @@ TEST(ProgramLinking, WithoutADriverTheLoaderRefusesToStartIt)
     if (known.out.find("libps2000a.so.2 ") != std::string::npos) {
         GTEST_SKIP() << "this machine has a libps2000a.so.2 installed";
     }
-    const auto result = run_program(WAVEGEN_PROGRAM, {"440", "500"}, testing_support::inherited_sanitizer_settings(), dir);
+    const auto result =
+        run_program(WAVEGEN_PROGRAM, {"440", "500"}, testing_support::inherited_sanitizer_settings(), dir);
     EXPECT_EQ(result.exit_status, 127);
     EXPECT_EQ(result.out, "") << "never a word, let alone Done, without an instrument";
     EXPECT_THAT(result.err, testing::HasSubstr("libps2000a.so.2"));
@@ -138,8 +139,9 @@ TEST(SimulatedDriverLinking, ExportsExactlyTheThreeCallsUnderTheDriversVersion)
             defined.insert(fields[7]);
         }
     }
-    EXPECT_THAT(defined, UnorderedElementsAre("PS2000A", "ps2000aOpenUnit@@PS2000A",
-                                              "ps2000aSetSigGenBuiltIn@@PS2000A", "ps2000aCloseUnit@@PS2000A"));
+    EXPECT_THAT(defined,
+                UnorderedElementsAre("PS2000A", "ps2000aOpenUnit@@PS2000A",
+                                     "ps2000aSetSigGenBuiltIn@@PS2000A", "ps2000aCloseUnit@@PS2000A"));
 }
 
 TEST(SimulationLauncher, RunsTheProgramAgainstTheSimulatedUnitWithTheUsersArguments)

@@ -38,7 +38,8 @@ protected:
 
     static std::uint32_t start(std::int16_t handle, float frequency = 440.0F)
     {
-        return ps2000aSetSigGenBuiltIn(handle, 0, 500, 0, frequency, frequency, 0.0F, 0.0F, 0, 0, 0, 0, 0, 0, 0);
+        return ps2000aSetSigGenBuiltIn(handle, 0, 500, 0, frequency, frequency, 0.0F, 0.0F, 0, 0, 0, 0, 0, 0,
+                                       0);
     }
 
     std::int16_t opened_handle = -1;
@@ -118,18 +119,17 @@ TEST_P(UnreadableSetting, FailsTheOpen)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, UnreadableSetting,
-    testing::Values(bad_setting{sim::open_status_variable, ""}, bad_setting{sim::open_status_variable, "abc"},
-                    bad_setting{sim::open_status_variable, "12x"}, bad_setting{sim::open_status_variable, " 5"},
-                    bad_setting{sim::open_status_variable, "+5"}, bad_setting{sim::open_status_variable, "--1"},
-                    bad_setting{sim::open_status_variable, "4294967296"},
-                    bad_setting{sim::open_status_variable, "-2147483649"},
-                    bad_setting{sim::open_status_variable, "0x"},
-                    bad_setting{sim::open_status_variable, "0x100000000"},
-                    bad_setting{sim::open_status_variable, "0x-1"},
-                    bad_setting{sim::siggen_status_variable, "1.5"},
-                    bad_setting{sim::close_status_variable, "99999999999999999999999"},
-                    bad_setting{sim::handle_variable, "32768"}, bad_setting{sim::handle_variable, "-32769"},
-                    bad_setting{sim::handle_variable, "0x10"}, bad_setting{sim::handle_variable, "one"}));
+    testing::Values(
+        bad_setting{sim::open_status_variable, ""}, bad_setting{sim::open_status_variable, "abc"},
+        bad_setting{sim::open_status_variable, "12x"}, bad_setting{sim::open_status_variable, " 5"},
+        bad_setting{sim::open_status_variable, "+5"}, bad_setting{sim::open_status_variable, "--1"},
+        bad_setting{sim::open_status_variable, "4294967296"},
+        bad_setting{sim::open_status_variable, "-2147483649"}, bad_setting{sim::open_status_variable, "0x"},
+        bad_setting{sim::open_status_variable, "0x100000000"}, bad_setting{sim::open_status_variable, "0x-1"},
+        bad_setting{sim::siggen_status_variable, "1.5"},
+        bad_setting{sim::close_status_variable, "99999999999999999999999"},
+        bad_setting{sim::handle_variable, "32768"}, bad_setting{sim::handle_variable, "-32769"},
+        bad_setting{sim::handle_variable, "0x10"}, bad_setting{sim::handle_variable, "one"}));
 
 TEST_F(SimulatedDriver, RecordsEveryCallWithExactFloatsAndMonotonicTime)
 {

@@ -16,7 +16,7 @@ namespace testing_support {
 struct driver_call {
     std::string function;
     std::map<std::string, std::string> arguments; // every name=value but the time stamp
-    std::int64_t time_ns = 0;                      // monotonic
+    std::int64_t time_ns = 0;                     // monotonic
 
     [[nodiscard]] const std::string &at(const std::string &name) const;
 };

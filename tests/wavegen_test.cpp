@@ -114,16 +114,13 @@ TEST_P(Conversion, EchoesAndPassesOnTheValueRead)
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, Conversion,
-    testing::Values(conversion_case{"440", 440}, conversion_case{"12kHz", 12},
-                    conversion_case{" -7", -7}, conversion_case{"\t\n +42", 42},
-                    conversion_case{"1e3", 1}, conversion_case{"0x1F", 0},
+    testing::Values(conversion_case{"440", 440}, conversion_case{"12kHz", 12}, conversion_case{" -7", -7},
+                    conversion_case{"\t\n +42", 42}, conversion_case{"1e3", 1}, conversion_case{"0x1F", 0},
                     conversion_case{"abc", 0}, conversion_case{"", 0}, conversion_case{"-", 0},
                     conversion_case{"+-5", 0}, conversion_case{"- 5", 0},
                     conversion_case{"0000000000000000000000000000042", 42},
-                    conversion_case{"2147483647", INT32_MAX},
-                    conversion_case{"-2147483648", INT32_MIN},
-                    conversion_case{"2147483648", INT32_MAX},
-                    conversion_case{"-2147483649", INT32_MIN},
+                    conversion_case{"2147483647", INT32_MAX}, conversion_case{"-2147483648", INT32_MIN},
+                    conversion_case{"2147483648", INT32_MAX}, conversion_case{"-2147483649", INT32_MIN},
                     conversion_case{"9223372036854775808", INT32_MAX},
                     conversion_case{"99999999999999999999999999999999999999", INT32_MAX},
                     conversion_case{"-99999999999999999999999999999999999999", INT32_MIN}));
@@ -133,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct generator_case {
     std::string freq;
     std::string ampl;
-    float frequency;       // as the driver receives it
-    std::string pk_to_pk;  // the amplitude's 32 bits, read unsigned
+    float frequency;      // as the driver receives it
+    std::string pk_to_pk; // the amplitude's 32 bits, read unsigned
 };
 
 void PrintTo(const generator_case &c, std::ostream *os)
@@ -159,31 +156,29 @@ TEST_P(GeneratorSettings, OnlyFrequencyAndAmplitudeVary)
     const driver_call &siggen = calls[1];
     EXPECT_EQ(std::stof(siggen.at("start_frequency")), expected.frequency);
     EXPECT_EQ(std::stof(siggen.at("stop_frequency")), expected.frequency);
-    EXPECT_EQ(siggen.arguments,
-              (std::map<std::string, std::string>{
-                  {"handle", "321"},
-                  {"offset_voltage", "0"},
-                  {"pk_to_pk", expected.pk_to_pk},
-                  {"wave_type", "0"},
-                  {"start_frequency", siggen.at("start_frequency")},
-                  {"stop_frequency", siggen.at("stop_frequency")},
-                  {"increment", "0"},
-                  {"dwell_time", "0"},
-                  {"sweep_type", "0"},
-                  {"operation", "0"},
-                  {"shots", "0"},
-                  {"sweeps", "0"},
-                  {"trigger_type", "0"},
-                  {"trigger_source", "0"},
-                  {"ext_in_threshold", "0"},
-                  {"status", "13"},
-              }));
+    EXPECT_EQ(siggen.arguments, (std::map<std::string, std::string>{
+                                    {"handle", "321"},
+                                    {"offset_voltage", "0"},
+                                    {"pk_to_pk", expected.pk_to_pk},
+                                    {"wave_type", "0"},
+                                    {"start_frequency", siggen.at("start_frequency")},
+                                    {"stop_frequency", siggen.at("stop_frequency")},
+                                    {"increment", "0"},
+                                    {"dwell_time", "0"},
+                                    {"sweep_type", "0"},
+                                    {"operation", "0"},
+                                    {"shots", "0"},
+                                    {"sweeps", "0"},
+                                    {"trigger_type", "0"},
+                                    {"trigger_source", "0"},
+                                    {"ext_in_threshold", "0"},
+                                    {"status", "13"},
+                                }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, GeneratorSettings,
-    testing::Values(generator_case{"440", "500", 440.0F, "500"},
-                    generator_case{"0", "0", 0.0F, "0"},
+    testing::Values(generator_case{"440", "500", 440.0F, "500"}, generator_case{"0", "0", 0.0F, "0"},
                     generator_case{"16777216", "1", 16777216.0F, "1"},
                     generator_case{"16777217", "1", 16777216.0F, "1"}, // nearest float
                     generator_case{"16777219", "1", 16777220.0F, "1"}, // a tie goes to even
@@ -244,8 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(failure_case{"OPEN_STATUS", "3", "Failed to open picoscope with 3\n"},
                     failure_case{"OPEN_STATUS", "-5", "Failed to open picoscope with -5\n"},
                     failure_case{"OPEN_STATUS", "0xFFFFFFFF", "Failed to open picoscope with -1\n"},
-                    failure_case{"OPEN_STATUS", "0x80000000",
-                                 "Failed to open picoscope with -2147483648\n"},
+                    failure_case{"OPEN_STATUS", "0x80000000", "Failed to open picoscope with -2147483648\n"},
                     // A mistyped setting of the simulation fails the open, never passes unnoticed.
                     failure_case{"SIGGEN_STATUS", "13x", "Failed to open picoscope with 90002\n"}));
 
@@ -271,8 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
     Statuses, SetUpFailure,
     testing::Values(
         failure_case{"SIGGEN_STATUS", "13", "Failed to configure signal generator with 13\n"},
-        failure_case{"SIGGEN_STATUS", "2147483647",
-                     "Failed to configure signal generator with 2147483647\n"},
+        failure_case{"SIGGEN_STATUS", "2147483647", "Failed to configure signal generator with 2147483647\n"},
         failure_case{"SIGGEN_STATUS", "4294967295", "Failed to configure signal generator with -1\n"}));
 
 // --- Complete runs: each holds five seconds ---------------------------------------
