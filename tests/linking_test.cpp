@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,8 +38,9 @@ std::vector<std::string> dynamic_entries(const std::string &file, const std::str
     return values;
 }
 
-// Dynamic symbols naming the driver, as "name@version" plus U for undefined or D for defined.
-std::vector<std::string> driver_symbols(const std::string &file)
+// The dynamic symbol table, each named symbol as "U name@version" when
+// undefined or "D name@@version" when defined.
+std::vector<std::string> dynamic_symbols(const std::string &file)
 {
     std::istringstream lines(readelf({"--dyn-syms", "-W", file}));
     std::vector<std::string> symbols;
@@ -48,10 +48,19 @@ std::vector<std::string> driver_symbols(const std::string &file)
     while (std::getline(lines, line)) {
         std::istringstream words(line);
         std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
-        if (fields.size() >= 8 && fields[7].rfind("ps2000a", 0) == 0) {
+        const bool named_symbol = fields.size() >= 8 && fields[6] != "Ndx"; // not the heading
+        if (named_symbol) {
             symbols.push_back((fields[6] == "UND" ? "U " : "D ") + fields[7]);
         }
     }
+    return symbols;
+}
+
+std::vector<std::string> driver_symbols(const std::string &file)
+{
+    auto symbols = dynamic_symbols(file);
+    std::erase_if(symbols,
+                  [](const std::string &symbol) { return symbol.find(" ps2000a") == std::string::npos; });
     return symbols;
 }
 
@@ -125,23 +134,12 @@ TEST(SimulatedDriverLinking, HasTheDriversSonameAndNoCppRuntime)
 
 TEST(SimulatedDriverLinking, ExportsExactlyTheThreeCallsUnderTheDriversVersion)
 {
-    EXPECT_THAT(driver_symbols(SIMULATED_DRIVER_FILE),
-                UnorderedElementsAre("D ps2000aOpenUnit@@PS2000A", "D ps2000aSetSigGenBuiltIn@@PS2000A",
-                                     "D ps2000aCloseUnit@@PS2000A"));
-    // Nothing else defined is visible: only the version node itself.
-    std::istringstream lines(readelf({"--dyn-syms", "-W", SIMULATED_DRIVER_FILE}));
-    std::set<std::string> defined;
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
-        if (fields.size() >= 8 && fields[6] != "UND" && fields[6] != "Ndx") {
-            defined.insert(fields[7]);
-        }
-    }
+    auto defined = dynamic_symbols(SIMULATED_DRIVER_FILE);
+    std::erase_if(defined, [](const std::string &symbol) { return symbol.rfind("U ", 0) == 0; });
+    // Besides the three calls, only the version node itself.
     EXPECT_THAT(defined,
-                UnorderedElementsAre("PS2000A", "ps2000aOpenUnit@@PS2000A",
-                                     "ps2000aSetSigGenBuiltIn@@PS2000A", "ps2000aCloseUnit@@PS2000A"));
+                UnorderedElementsAre("D PS2000A", "D ps2000aOpenUnit@@PS2000A",
+                                     "D ps2000aSetSigGenBuiltIn@@PS2000A", "D ps2000aCloseUnit@@PS2000A"));
 }
 
 TEST(SimulationLauncher, RunsTheProgramAgainstTheSimulatedUnitWithTheUsersArguments)
