@@ -5,7 +5,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,7 +25,7 @@ struct unit_state {
     settings config;
 };
 
-unit_state the_unit; // NOLINT(*-avoid-non-const-global-variables): one process, one unit
+unit_state the_unit; // one process, one unit
 
 bool is_digit(char character, bool hex)
 {
@@ -94,7 +93,7 @@ using record = std::array<char, record_size>;
 // call, "<function> <name>=<value> ...", then " time=<monotonic seconds>".
 // One write per line, so a run cut short keeps every call it made. Without
 // a call log there is nothing to do, which counts as success.
-bool append_to_call_log(record line, int formatted_length)
+bool append_to_call_log(record &line, int formatted_length)
 {
     const char *path = std::getenv(call_log_variable);
     if (path == nullptr) {
@@ -113,7 +112,7 @@ bool append_to_call_log(record line, int formatted_length)
     }
     const std::size_t length = used + static_cast<std::size_t>(stamp);
 
-    const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644); // NOLINT(*-vararg)
+    const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (file < 0) {
         return false;
     }

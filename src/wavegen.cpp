@@ -21,7 +21,7 @@ int usage()
 // non-digit; no digits give 0. Values past the 32-bit range saturate.
 std::int32_t to_int32(const char *argument)
 {
-    const long value = std::strtol(argument, nullptr, 10); // NOLINT(*-err34-c): no error to report
+    const long value = std::strtol(argument, nullptr, 10);
     if (value > INT32_MAX) {
         return INT32_MAX;
     }
