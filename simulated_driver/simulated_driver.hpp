@@ -1,7 +1,8 @@
 // The simulated 2000A-series unit: a stand-in for libps2000a.so.2 with the
 // same soname and symbol version, so wavegen links and runs with no
 // instrument attached. It acts as one connected unit and is configured by
-// environment variables, read each time the unit is opened.
+// environment variables: the statuses and the handle are read each time the
+// unit is opened, the call log at every call.
 #ifndef WAVEGEN_SIMULATED_DRIVER_HPP
 #define WAVEGEN_SIMULATED_DRIVER_HPP
 
@@ -15,7 +16,8 @@ constexpr const char *open_status_variable = "WAVEGEN_SIM_OPEN_STATUS";
 constexpr const char *siggen_status_variable = "WAVEGEN_SIM_SIGGEN_STATUS";
 constexpr const char *close_status_variable = "WAVEGEN_SIM_CLOSE_STATUS";
 constexpr const char *handle_variable = "WAVEGEN_SIM_HANDLE";
-// A file to which every call appends one line.
+// A file to which every call appends one line; one that cannot be written
+// fails the open.
 constexpr const char *call_log_variable = "WAVEGEN_SIM_CALL_LOG";
 
 constexpr std::int16_t default_handle = 1;
