@@ -4,6 +4,7 @@
 # with no help from the environment. The simulated driver, copied to a
 # folder of its own, plays the installed driver.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
 source_dir=$1
 simulated_driver=$2
 readelf=$3
@@ -14,8 +15,6 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/driver"
 cp "$simulated_driver" "$work/driver/libps2000a.so.2"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
 cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DWAVEGEN_BUILD_TESTS=OFF -DWAVEGEN_DRIVER_DIR="$work/driver" "$@" >/dev/null
 cmake --build "$work/build" --target wavegen >/dev/null
@@ -24,8 +23,7 @@ cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
 for program in "$work/build/src/wavegen" "$work/prefix/bin/wavegen"; do
     runpath=$("$readelf" -d -W "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
     [ "$runpath" = "$work/driver" ] || fail "$program has run path '$runpath', not the driver folder"
-    output=$(env -i WAVEGEN_SIM_OPEN_STATUS=5 "$program" 440 500) && fail "$program exited 0"
-    expected=$'Found freq, ample = 440 500\nFailed to open picoscope with 5'
-    [ "$output" = "$expected" ] || fail "$program printed '$output'"
+    expect_run 1 $'Found freq, ample = 440 500\nFailed to open picoscope with 5' \
+        env -i WAVEGEN_SIM_OPEN_STATUS=5 "$program" 440 500
 done
 echo "driver folder build: run path and loading as expected"

@@ -3,13 +3,13 @@
 # lands there: the program and its manual page by default, the simulated
 # driver only when asked for, and no run path into the build tree.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
 build_dir=$1
 readelf=$2
 expected_runpath=$3 # the driver folder, or empty
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-install-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 files_under() { (cd "$1" && find . \( -type f -o -type l \) | sort | tr '\n' ' '); }
 
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
@@ -25,9 +25,6 @@ case "$driver" in
     ./lib*/wavegen/simulated_driver/libps2000a.so.2) ;;
     *) fail "simulated driver installed as '$driver'" ;;
 esac
-status=0
-output=$(env -i LD_LIBRARY_PATH="$work/simulated/${driver%/*}" WAVEGEN_SIM_OPEN_STATUS=5 \
-    "$work/prefix/bin/wavegen" 1 2) || status=$?
-[ "$status" -eq 1 ] || fail "installed program against the installed simulation exited $status"
-[ "$output" = $'Found freq, ample = 1 2\nFailed to open picoscope with 5' ] || fail "printed '$output'"
+expect_run 1 $'Found freq, ample = 1 2\nFailed to open picoscope with 5' \
+    env -i LD_LIBRARY_PATH="$work/simulated/${driver%/*}" WAVEGEN_SIM_OPEN_STATUS=5 "$work/prefix/bin/wavegen" 1 2
 echo "install: program, manual page and the simulated driver's component as expected"

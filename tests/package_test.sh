@@ -3,13 +3,13 @@
 # unpacks it and runs the unpacked program's usage path against the
 # simulated driver.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
 build_dir=$1
 simulated_driver_dir=$2
 version=$3
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work" >/dev/null
 package=$(find "$work" -maxdepth 1 -name '*.deb')
@@ -27,9 +27,5 @@ contents=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $NF }' | sort | tr '
 [ "$contents" = "./usr/bin/wavegen ./usr/share/man/man1/wavegen.1 " ] || fail "package holds: $contents"
 
 dpkg -x "$package" "$work/root"
-status=0
-output=$(env -i LD_LIBRARY_PATH="$simulated_driver_dir" "$work/root/usr/bin/wavegen" 2>"$work/stderr") || status=$?
-[ "$status" -eq 1 ] || fail "unpacked program exited $status"
-[ "$output" = $'Usage:\n\twavegen freq ampl' ] || fail "unpacked program printed '$output'"
-[ ! -s "$work/stderr" ] || fail "unpacked program wrote to stderr: $(cat "$work/stderr")"
+expect_run 1 $'Usage:\n\twavegen freq ampl' env -i LD_LIBRARY_PATH="$simulated_driver_dir" "$work/root/usr/bin/wavegen"
 echo "package: $(basename "$package") with fields, files and a working program as expected"
