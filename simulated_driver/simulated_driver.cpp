@@ -1,12 +1,14 @@
 #include "simulated_driver.hpp"
 
 #include <array>
-#include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <string_view>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -14,9 +16,9 @@ namespace {
 using namespace simulated_driver;
 
 struct settings {
-    std::uint32_t open_status = 0;
-    std::uint32_t siggen_status = 0;
-    std::uint32_t close_status = 0;
+    ps2000a_status open_status = 0;
+    ps2000a_status siggen_status = 0;
+    ps2000a_status close_status = 0;
     std::int16_t handle = default_handle;
 };
 
@@ -27,60 +29,78 @@ struct unit_state {
 
 unit_state the_unit; // one process, one unit
 
-bool is_digit(char character, bool hex)
+// The whole text as one number of the base given: no white space, no sign
+// that the type cannot take, no trailing text, nothing out of range.
+template <typename Number> bool parse_whole(std::string_view text, int base, Number *value)
 {
-    return (character >= '0' && character <= '9') ||
-           (hex && ((character >= 'a' && character <= 'f') || (character >= 'A' && character <= 'F')));
-}
-
-// Strict, unlike strtol alone: no white space, no trailing text, no
-// wrap-around. Hex, where allowed, is 0x and digits without a sign.
-bool parse_integer(const char *text, long long lowest, long long highest, bool allow_hex, long long *value)
-{
-    const bool hex = allow_hex && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const char *digits = hex ? text + 2 : (text[0] == '-' ? text + 1 : text);
-    if (*digits == '\0') {
-        return false;
-    }
-    for (const char *next = digits; *next != '\0'; ++next) {
-        if (!is_digit(*next, hex)) {
-            return false;
-        }
-    }
-    errno = 0;
-    const long long parsed = std::strtoll(text, nullptr, hex ? 16 : 10);
-    if (errno != 0 || parsed < lowest || parsed > highest) {
+    const char *end = text.data() + text.size();
+    Number parsed{};
+    const auto [stop, error] = std::from_chars(text.data(), end, parsed, base);
+    if (text.empty() || error != std::errc{} || stop != end) {
         return false;
     }
     *value = parsed;
     return true;
 }
 
-bool read_status(const char *variable, std::uint32_t *status)
+// Decimal from -2^31 to 2^32 - 1, or 0x and hex digits without a sign; a
+// negative value keeps its 32 bits.
+bool parse_status(std::string_view text, ps2000a_status *status)
 {
-    const char *text = std::getenv(variable);
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        std::uint32_t bits = 0;
+        if (!parse_whole(text.substr(2), 16, &bits)) {
+            return false;
+        }
+        *status = static_cast<ps2000a_status>(bits);
+        return true;
+    }
     long long value = 0;
-    if (text != nullptr && !parse_integer(text, INT32_MIN, UINT32_MAX, true, &value)) {
+    if (!parse_whole(text, 10, &value) || value < INT32_MIN || value > UINT32_MAX) {
         return false;
     }
-    *status = static_cast<std::uint32_t>(value); // a negative value keeps its 32 bits
+    *status = static_cast<ps2000a_status>(static_cast<std::uint32_t>(value));
     return true;
+}
+
+bool read_status(const char *variable, ps2000a_status *status)
+{
+    const char *text = std::getenv(variable);
+    return text == nullptr || parse_status(text, status);
 }
 
 bool read_handle(std::int16_t *handle)
 {
     const char *text = std::getenv(handle_variable);
-    long long value = default_handle;
-    if (text != nullptr && !parse_integer(text, INT16_MIN, INT16_MAX, false, &value)) {
-        return false;
+    return text == nullptr || parse_whole(std::string_view(text), 10, handle);
+}
+
+bool is_known_setting(std::string_view name)
+{
+    for (const char *known : setting_variables) {
+        if (name == known) {
+            return true;
+        }
     }
-    *handle = static_cast<std::int16_t>(value);
+    return false;
+}
+
+// A mistyped setting must not pass unnoticed as one left at its default.
+bool all_settings_known()
+{
+    const std::string_view prefix = setting_prefix;
+    for (char **entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view setting = *entry;
+        if (setting.starts_with(prefix) && !is_known_setting(setting.substr(0, setting.find('=')))) {
+            return false;
+        }
+    }
     return true;
 }
 
 bool read_settings(settings *config)
 {
-    return read_status(open_status_variable, &config->open_status) &&
+    return all_settings_known() && read_status(open_status_variable, &config->open_status) &&
            read_status(siggen_status_variable, &config->siggen_status) &&
            read_status(close_status_variable, &config->close_status) && read_handle(&config->handle);
 }
@@ -120,24 +140,25 @@ bool append_to_call_log(record &line, int formatted_length)
     return close(file) == 0 && written;
 }
 
-std::uint32_t open_the_unit(std::int16_t *handle)
+// The log shows each status as the 32 bits the driver returns.
+std::uint32_t bits(ps2000a_status status)
+{
+    return static_cast<std::uint32_t>(status);
+}
+
+// What opening would do with these settings, before anything changes.
+ps2000a_status open_status(const std::int16_t *handle, settings *config)
 {
     if (handle == nullptr) {
         return status_null_pointer;
     }
-    settings config;
-    if (!read_settings(&config)) {
+    if (!read_settings(config)) {
         return status_bad_setting;
     }
     if (the_unit.open) {
         return status_unit_busy;
     }
-    if (config.open_status == 0) {
-        the_unit.open = true;
-        the_unit.config = config;
-        *handle = config.handle;
-    }
-    return config.open_status;
+    return config->open_status;
 }
 
 bool is_open_unit(std::int16_t handle)
@@ -147,32 +168,40 @@ bool is_open_unit(std::int16_t handle)
 
 } // namespace
 
-std::uint32_t ps2000aOpenUnit(std::int16_t *handle, const char *serial)
+// Each call first records itself, and changes the unit only when that
+// worked: a call that cannot be recorded fails and, but for a close,
+// leaves everything as it was.
+ps2000a_status ps2000aOpenUnit(std::int16_t *handle, const char *serial)
 {
-    const std::uint32_t status = open_the_unit(handle);
+    settings config;
+    const ps2000a_status status = open_status(handle, &config);
     std::array<char, sizeof "-32768"> written_handle{"none"};
     if (status == 0) {
-        (void)std::snprintf(written_handle.data(), written_handle.size(), "%d", *handle);
+        (void)std::snprintf(written_handle.data(), written_handle.size(), "%d", config.handle);
     }
     record call{};
     const int length =
         std::snprintf(call.data(), call.size(), "ps2000aOpenUnit serial=%.64s handle=%s status=%" PRIu32,
-                      serial == nullptr ? "null" : serial, written_handle.data(), status);
+                      serial == nullptr ? "null" : serial, written_handle.data(), bits(status));
     if (!append_to_call_log(call, length)) {
-        the_unit.open = false; // a run that cannot be recorded must not pass for one that was
         return status_log_unwritable;
+    }
+    if (status == 0) {
+        the_unit.open = true;
+        the_unit.config = config;
+        *handle = config.handle;
     }
     return status;
 }
 
-std::uint32_t ps2000aSetSigGenBuiltIn(std::int16_t handle, std::int32_t offset_voltage,
-                                      std::uint32_t pk_to_pk, std::int32_t wave_type, float start_frequency,
-                                      float stop_frequency, float increment, float dwell_time,
-                                      std::int32_t sweep_type, std::int32_t operation, std::uint32_t shots,
-                                      std::uint32_t sweeps, std::int32_t trigger_type,
-                                      std::int32_t trigger_source, std::int16_t ext_in_threshold)
+ps2000a_status ps2000aSetSigGenBuiltIn(std::int16_t handle, std::int32_t offset_voltage,
+                                       std::uint32_t pk_to_pk, std::int32_t wave_type, float start_frequency,
+                                       float stop_frequency, float increment, float dwell_time,
+                                       std::int32_t sweep_type, std::int32_t operation, std::uint32_t shots,
+                                       std::uint32_t sweeps, std::int32_t trigger_type,
+                                       std::int32_t trigger_source, std::int16_t ext_in_threshold)
 {
-    const std::uint32_t status = is_open_unit(handle) ? the_unit.config.siggen_status : status_bad_handle;
+    const ps2000a_status status = is_open_unit(handle) ? the_unit.config.siggen_status : status_bad_handle;
     record call{};
     // %.9g gives every float back exactly when read again.
     const int length = std::snprintf(
@@ -183,21 +212,19 @@ std::uint32_t ps2000aSetSigGenBuiltIn(std::int16_t handle, std::int32_t offset_v
         " trigger_source=%" PRId32 " ext_in_threshold=%d status=%" PRIu32,
         handle, offset_voltage, pk_to_pk, wave_type, static_cast<double>(start_frequency),
         static_cast<double>(stop_frequency), static_cast<double>(increment), static_cast<double>(dwell_time),
-        sweep_type, operation, shots, sweeps, trigger_type, trigger_source, ext_in_threshold, status);
-    (void)append_to_call_log(call, length);
-    return status;
+        sweep_type, operation, shots, sweeps, trigger_type, trigger_source, ext_in_threshold, bits(status));
+    return append_to_call_log(call, length) ? status : status_log_unwritable;
 }
 
-std::uint32_t ps2000aCloseUnit(std::int16_t handle)
+ps2000a_status ps2000aCloseUnit(std::int16_t handle)
 {
-    std::uint32_t status = status_bad_handle;
+    ps2000a_status status = status_bad_handle;
     if (is_open_unit(handle)) {
-        the_unit.open = false; // closed even when the close status says otherwise
+        the_unit.open = false; // closed whatever the status or the log says
         status = the_unit.config.close_status;
     }
     record call{};
-    const int length =
-        std::snprintf(call.data(), call.size(), "ps2000aCloseUnit handle=%d status=%" PRIu32, handle, status);
-    (void)append_to_call_log(call, length);
-    return status;
+    const int length = std::snprintf(call.data(), call.size(), "ps2000aCloseUnit handle=%d status=%" PRIu32,
+                                     handle, bits(status));
+    return append_to_call_log(call, length) ? status : status_log_unwritable;
 }

@@ -1,11 +1,15 @@
 // The simulated 2000A-series unit: a stand-in for libps2000a.so.2 with the
-// same soname and symbol version, so wavegen links and runs with no
-// instrument attached. It acts as one connected unit and is configured by
+// same soname, symbol version and prototypes, so wavegen links and runs with
+// no instrument attached. It acts as one connected unit and is configured by
 // environment variables: the statuses and the handle are read each time the
-// unit is opened, the call log at every call.
+// unit is opened, the call log at every call. Any other WAVEGEN_SIM_
+// variable is a mistyped setting and fails the open.
 #ifndef WAVEGEN_SIMULATED_DRIVER_HPP
 #define WAVEGEN_SIMULATED_DRIVER_HPP
 
+#include "ps2000a_calls.h"
+
+#include <array>
 #include <cstdint>
 
 namespace simulated_driver {
@@ -16,30 +20,24 @@ constexpr const char *open_status_variable = "WAVEGEN_SIM_OPEN_STATUS";
 constexpr const char *siggen_status_variable = "WAVEGEN_SIM_SIGGEN_STATUS";
 constexpr const char *close_status_variable = "WAVEGEN_SIM_CLOSE_STATUS";
 constexpr const char *handle_variable = "WAVEGEN_SIM_HANDLE";
-// A file to which every call appends one line; one that cannot be written
-// fails the open.
+// A file to which every call appends one line; a call whose line cannot be
+// written fails with status_log_unwritable.
 constexpr const char *call_log_variable = "WAVEGEN_SIM_CALL_LOG";
+
+// Every setting's name starts so, and these are all there are.
+constexpr const char *setting_prefix = "WAVEGEN_SIM_";
+constexpr std::array<const char *, 5> setting_variables{
+    open_status_variable, siggen_status_variable, close_status_variable, handle_variable, call_log_variable};
 
 constexpr std::int16_t default_handle = 1;
 
 // The simulation's own failure codes; no real driver's.
-constexpr std::uint32_t status_bad_handle = 90001;     // not the open unit's handle
-constexpr std::uint32_t status_bad_setting = 90002;    // a setting above is unreadable
-constexpr std::uint32_t status_unit_busy = 90003;      // the one unit is already open
-constexpr std::uint32_t status_null_pointer = 90004;   // no place to write the handle
-constexpr std::uint32_t status_log_unwritable = 90005; // the call log cannot be appended to
+constexpr ps2000a_status status_bad_handle = 90001;     // not the open unit's handle
+constexpr ps2000a_status status_bad_setting = 90002;    // a setting is unreadable or unknown
+constexpr ps2000a_status status_unit_busy = 90003;      // the one unit is already open
+constexpr ps2000a_status status_null_pointer = 90004;   // no place to write the handle
+constexpr ps2000a_status status_log_unwritable = 90005; // the call's line cannot be appended
 
 } // namespace simulated_driver
-
-extern "C" {
-std::uint32_t ps2000aOpenUnit(std::int16_t *handle, const char *serial);
-std::uint32_t ps2000aSetSigGenBuiltIn(std::int16_t handle, std::int32_t offset_voltage,
-                                      std::uint32_t pk_to_pk, std::int32_t wave_type, float start_frequency,
-                                      float stop_frequency, float increment, float dwell_time,
-                                      std::int32_t sweep_type, std::int32_t operation, std::uint32_t shots,
-                                      std::uint32_t sweeps, std::int32_t trigger_type,
-                                      std::int32_t trigger_source, std::int16_t ext_in_threshold);
-std::uint32_t ps2000aCloseUnit(std::int16_t handle);
-}
 
 #endif

@@ -1,16 +1,11 @@
 #include "generator_control.hpp"
 
-// The three calls of libps2000a.so.2 that wavegen makes, as it makes them.
-extern "C" {
-driver_status ps2000aOpenUnit(std::int16_t *handle, const char *serial);
-driver_status ps2000aSetSigGenBuiltIn(std::int16_t handle, std::int32_t offset_voltage,
-                                      std::uint32_t pk_to_pk, std::int32_t wave_type, float start_frequency,
-                                      float stop_frequency, float increment, float dwell_time,
-                                      std::int32_t sweep_type, std::int32_t operation, std::uint32_t shots,
-                                      std::uint32_t sweeps, std::int32_t trigger_type,
-                                      std::int32_t trigger_source, std::int16_t ext_in_threshold);
-driver_status ps2000aCloseUnit(std::int16_t handle);
-}
+#include "ps2000a_calls.h"
+
+#include <type_traits>
+
+// The front end tests and prints the driver's status as it comes.
+static_assert(std::is_same_v<driver_status, ps2000a_status>);
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Generator control: the only code that talks to the oscilloscope driver.
-// It prints nothing and hands every driver status back unchanged.
+// It prints nothing; open_unit and start_sine hand the driver's status back
+// unchanged, close_unit drops it.
 #ifndef WAVEGEN_GENERATOR_CONTROL_HPP
 #define WAVEGEN_GENERATOR_CONTROL_HPP
 

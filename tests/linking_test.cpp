@@ -1,6 +1,7 @@
 // How wavegen meets the driver: which libraries it needs, which symbol
 // versions it binds, and that nothing ties it to the simulation.
 #include "process.hpp"
+#include "simulated_driver.hpp"
 
 #include <algorithm>
 #include <gmock/gmock.h>
@@ -39,7 +40,8 @@ std::vector<std::string> dynamic_entries(const std::string &file, const std::str
 }
 
 // The dynamic symbol table, each named symbol as "U name@version" when
-// undefined or "D name@@version" when defined.
+// undefined or "D name@@version" when defined. Local symbols, such as the
+// section symbols that ARM linkers add, are nobody's to bind and left out.
 std::vector<std::string> dynamic_symbols(const std::string &file)
 {
     std::istringstream lines(readelf({"--dyn-syms", "-W", file}));
@@ -49,7 +51,7 @@ std::vector<std::string> dynamic_symbols(const std::string &file)
         std::istringstream words(line);
         std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
         const bool named_symbol = fields.size() >= 8 && fields[6] != "Ndx"; // not the heading
-        if (named_symbol) {
+        if (named_symbol && fields[4] != "LOCAL") {
             symbols.push_back((fields[6] == "UND" ? "U " : "D ") + fields[7]);
         }
     }
@@ -147,7 +149,7 @@ TEST(SimulationLauncher, RunsTheProgramAgainstTheSimulatedUnitWithTheUsersArgume
     scratch_dir dir;
     environment env = testing_support::inherited_sanitizer_settings();
     env["PATH"] = "/usr/bin:/bin";
-    env["WAVEGEN_SIM_OPEN_STATUS"] = "5";
+    env[simulated_driver::open_status_variable] = "5";
 
     const auto result = run_program(WAVEGEN_SIM_LAUNCHER, {" 7", "12 kHz", "ignored"}, env, dir);
 

@@ -2,6 +2,7 @@
 // record of calls, and that it holds one unit and only that unit's handle.
 #include "process.hpp"
 #include "simulated_driver.hpp"
+#include "simulated_unit.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,15 +30,14 @@ protected:
 
     static void clear_settings()
     {
-        for (const char *name : {sim::open_status_variable, sim::siggen_status_variable,
-                                 sim::close_status_variable, sim::handle_variable, sim::call_log_variable}) {
+        for (const char *name : sim::setting_variables) {
             unsetenv(name);
         }
     }
 
-    std::uint32_t open() { return ps2000aOpenUnit(&opened_handle, nullptr); }
+    ps2000a_status open() { return ps2000aOpenUnit(&opened_handle, nullptr); }
 
-    static std::uint32_t start(std::int16_t handle, float frequency = 440.0F)
+    static ps2000a_status start(std::int16_t handle, float frequency = 440.0F)
     {
         return ps2000aSetSigGenBuiltIn(handle, 0, 500, 0, frequency, frequency, 0.0F, 0.0F, 0, 0, 0, 0, 0, 0,
                                        0);
@@ -47,29 +48,29 @@ protected:
 
 TEST_F(SimulatedDriver, ByDefaultOpensStartsAndClosesTheOneUnit)
 {
-    ASSERT_EQ(open(), 0U);
+    ASSERT_EQ(open(), 0);
     EXPECT_EQ(opened_handle, sim::default_handle);
-    EXPECT_EQ(start(opened_handle), 0U);
-    EXPECT_EQ(ps2000aCloseUnit(opened_handle), 0U);
+    EXPECT_EQ(start(opened_handle), 0);
+    EXPECT_EQ(ps2000aCloseUnit(opened_handle), 0);
 }
 
 TEST_F(SimulatedDriver, AcceptsOnlyTheOpenUnitsHandle)
 {
     setenv(sim::handle_variable, "9", 1);
     EXPECT_EQ(start(9), sim::status_bad_handle) << "not open yet";
-    ASSERT_EQ(open(), 0U);
+    ASSERT_EQ(open(), 0);
     ASSERT_EQ(opened_handle, 9);
     EXPECT_EQ(start(8), sim::status_bad_handle);
     EXPECT_EQ(ps2000aCloseUnit(10), sim::status_bad_handle);
-    EXPECT_EQ(start(9), 0U);
-    EXPECT_EQ(ps2000aCloseUnit(9), 0U);
+    EXPECT_EQ(start(9), 0);
+    EXPECT_EQ(ps2000aCloseUnit(9), 0);
     EXPECT_EQ(start(9), sim::status_bad_handle) << "closed";
     EXPECT_EQ(ps2000aCloseUnit(9), sim::status_bad_handle) << "closed twice";
 }
 
 TEST_F(SimulatedDriver, HoldsOneUnitOnly)
 {
-    ASSERT_EQ(open(), 0U);
+    ASSERT_EQ(open(), 0);
     std::int16_t second = -1;
     EXPECT_EQ(ps2000aOpenUnit(&second, nullptr), sim::status_unit_busy);
     EXPECT_EQ(second, -1);
@@ -79,14 +80,14 @@ TEST_F(SimulatedDriver, ReturnsTheConfiguredStatuses)
 {
     setenv(sim::siggen_status_variable, "0xDEADBEEF", 1);
     setenv(sim::close_status_variable, "-2", 1);
-    ASSERT_EQ(open(), 0U);
-    EXPECT_EQ(start(opened_handle), 0xDEADBEEFU);
-    EXPECT_EQ(ps2000aCloseUnit(opened_handle), 0xFFFFFFFEU);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(start(opened_handle), static_cast<ps2000a_status>(0xDEADBEEFU));
+    EXPECT_EQ(ps2000aCloseUnit(opened_handle), -2);
     EXPECT_EQ(ps2000aCloseUnit(opened_handle), sim::status_bad_handle) << "a failed close still closes";
 
     setenv(sim::open_status_variable, "4294967295", 1);
     std::int16_t untouched = -7;
-    EXPECT_EQ(ps2000aOpenUnit(&untouched, nullptr), 0xFFFFFFFFU);
+    EXPECT_EQ(ps2000aOpenUnit(&untouched, nullptr), -1);
     EXPECT_EQ(untouched, -7) << "no unit, no handle";
 }
 
@@ -114,7 +115,7 @@ TEST_P(UnreadableSetting, FailsTheOpen)
     EXPECT_EQ(open(), sim::status_bad_setting);
     EXPECT_EQ(opened_handle, -3);
     unsetenv(GetParam().variable);
-    EXPECT_EQ(open(), 0U) << "the unit was left closed";
+    EXPECT_EQ(open(), 0) << "the unit was left closed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,7 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
         bad_setting{sim::siggen_status_variable, "1.5"},
         bad_setting{sim::close_status_variable, "99999999999999999999999"},
         bad_setting{sim::handle_variable, "32768"}, bad_setting{sim::handle_variable, "-32769"},
-        bad_setting{sim::handle_variable, "0x10"}, bad_setting{sim::handle_variable, "one"}));
+        bad_setting{sim::handle_variable, "0x10"}, bad_setting{sim::handle_variable, "one"},
+        bad_setting{sim::handle_variable, "+1"},
+        // A mistyped name is no setting left at its default.
+        bad_setting{"WAVEGEN_SIM_OPEN_STAUTS", "3"}, bad_setting{"WAVEGEN_SIM_", ""},
+        bad_setting{"WAVEGEN_SIM_open_status", "0"}));
 
 TEST_F(SimulatedDriver, RecordsEveryCallWithExactFloatsAndMonotonicTime)
 {
@@ -138,11 +143,11 @@ TEST_F(SimulatedDriver, RecordsEveryCallWithExactFloatsAndMonotonicTime)
     setenv(sim::call_log_variable, log.c_str(), 1);
     setenv(sim::handle_variable, "-12", 1);
 
-    ASSERT_EQ(open(), 0U);
-    EXPECT_EQ(start(opened_handle, 0.1F), 0U);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(start(opened_handle, 0.1F), 0);
     EXPECT_EQ(ps2000aSetSigGenBuiltIn(5, -1, 4000000000U, 3, 1.0F, 2.0F, 0.25F, 1e-7F, 4, 5, 6, 7, 8, 9, -10),
               sim::status_bad_handle);
-    EXPECT_EQ(ps2000aCloseUnit(opened_handle), 0U);
+    EXPECT_EQ(ps2000aCloseUnit(opened_handle), 0);
 
     const std::string text = read_file(log);
     const std::regex line("(\\S+) (.*) time=(\\d+)\\.(\\d{9})\n");
@@ -170,12 +175,45 @@ TEST_F(SimulatedDriver, RecordsEveryCallWithExactFloatsAndMonotonicTime)
     EXPECT_EQ(std::strtof("1.00000001e-07", nullptr), 1e-7F);
 }
 
-TEST_F(SimulatedDriver, FailsTheOpenWhenTheCallRecordCannotBeWritten)
+// Each call that cannot record itself fails with 90005 and changes nothing,
+// except that a close still closes.
+TEST_F(SimulatedDriver, FailsEveryCallThatCannotBeRecorded)
 {
-    setenv(sim::call_log_variable, "/nonexistent-folder/calls.log", 1);
+    scratch_dir dir;
+    const std::string log = dir.file("calls.log");
+    const std::string unwritable = dir.file("no-such-folder/calls.log");
+    setenv(sim::handle_variable, "6", 1);
+
+    setenv(sim::call_log_variable, unwritable.c_str(), 1);
+    opened_handle = -3;
     EXPECT_EQ(open(), sim::status_log_unwritable);
-    unsetenv(sim::call_log_variable);
-    EXPECT_EQ(open(), 0U) << "the unit was left closed";
+    EXPECT_EQ(opened_handle, -3) << "a failed open writes no handle";
+
+    setenv(sim::call_log_variable, log.c_str(), 1);
+    ASSERT_EQ(open(), 0) << "the failed open left the unit closed";
+    ASSERT_EQ(opened_handle, 6);
+
+    setenv(sim::call_log_variable, unwritable.c_str(), 1);
+    std::int16_t second = -4;
+    EXPECT_EQ(ps2000aOpenUnit(&second, nullptr), sim::status_log_unwritable);
+    EXPECT_EQ(second, -4);
+    EXPECT_EQ(start(opened_handle), sim::status_log_unwritable);
+
+    setenv(sim::call_log_variable, log.c_str(), 1);
+    EXPECT_EQ(start(opened_handle), 0) << "the failed open left the open unit open";
+
+    setenv(sim::call_log_variable, unwritable.c_str(), 1);
+    EXPECT_EQ(ps2000aCloseUnit(opened_handle), sim::status_log_unwritable);
+    setenv(sim::call_log_variable, log.c_str(), 1);
+    EXPECT_EQ(start(opened_handle), sim::status_bad_handle) << "the close closed all the same";
+
+    std::vector<std::string> recorded;
+    for (const auto &call : testing_support::parse_call_log(read_file(log))) {
+        recorded.push_back(call.function + " " + call.at("handle") + " " + call.at("status"));
+    }
+    EXPECT_THAT(recorded, testing::ElementsAre("ps2000aOpenUnit 6 0", "ps2000aSetSigGenBuiltIn 6 0",
+                                               "ps2000aSetSigGenBuiltIn 6 90001"))
+        << "only the calls that could be recorded";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "simulated_unit.hpp"
 
+#include "simulated_driver.hpp"
+
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -68,12 +70,12 @@ std::vector<std::string> function_names(const std::vector<driver_call> &calls)
 simulated_unit::simulated_unit() : call_log_(dir_.file("calls.log")), env_(inherited_sanitizer_settings())
 {
     env_["LD_LIBRARY_PATH"] = SIMULATED_DRIVER_DIR;
-    env_["WAVEGEN_SIM_CALL_LOG"] = call_log_;
+    env_[simulated_driver::call_log_variable] = call_log_;
 }
 
-void simulated_unit::set(const std::string &name, const std::string &value)
+void simulated_unit::set(const std::string &variable, const std::string &value)
 {
-    env_["WAVEGEN_SIM_" + name] = value;
+    env_[variable] = value;
 }
 
 run_result simulated_unit::run(const std::vector<std::string> &arguments)

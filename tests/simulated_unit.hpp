@@ -28,8 +28,8 @@ class simulated_unit {
 public:
     simulated_unit();
 
-    // Sets WAVEGEN_SIM_<name>, for example set("OPEN_STATUS", "3").
-    void set(const std::string &name, const std::string &value);
+    // Sets one of the simulated driver's settings for the runs to come.
+    void set(const std::string &variable, const std::string &value);
 
     run_result run(const std::vector<std::string> &arguments);
     started_process start(const std::vector<std::string> &arguments);

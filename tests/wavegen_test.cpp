@@ -1,5 +1,6 @@
 // wavegen as its users see it: standard output byte for byte, an empty
 // standard error, the exit status, and what reached the driver.
+#include "simulated_driver.hpp"
 #include "simulated_unit.hpp"
 
 #include <chrono>
@@ -19,6 +20,7 @@ using testing_support::driver_call;
 using testing_support::function_names;
 using testing_support::run_result;
 using testing_support::simulated_unit;
+namespace sim = simulated_driver;
 
 const std::string usage_text = "Usage:\n\twavegen freq ampl\n";
 const std::string open_call = "ps2000aOpenUnit";
@@ -64,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(TooFewArguments, Usage,
 TEST(ExtraArguments, AreIgnored)
 {
     simulated_unit with_two;
-    with_two.set("SIGGEN_STATUS", "13");
+    with_two.set(sim::siggen_status_variable, "13");
     simulated_unit with_four;
-    with_four.set("SIGGEN_STATUS", "13");
+    with_four.set(sim::siggen_status_variable, "13");
 
     const run_result two = with_two.run({"440", "500"});
     const run_result four = with_four.run({"440", "500", "9", "extra words"});
@@ -100,7 +102,7 @@ TEST_P(Conversion, EchoesAndPassesOnTheValueRead)
 {
     const auto &[argument, value] = GetParam();
     simulated_unit unit;
-    unit.set("SIGGEN_STATUS", "13"); // ends the run right after the set-up call
+    unit.set(sim::siggen_status_variable, "13"); // ends the run right after the set-up call
 
     const run_result result = unit.run({argument, argument});
 
@@ -145,8 +147,8 @@ TEST_P(GeneratorSettings, OnlyFrequencyAndAmplitudeVary)
 {
     const generator_case &expected = GetParam();
     simulated_unit unit;
-    unit.set("HANDLE", "321");
-    unit.set("SIGGEN_STATUS", "13");
+    unit.set(sim::handle_variable, "321");
+    unit.set(sim::siggen_status_variable, "13");
 
     (void)unit.run({expected.freq, expected.ampl});
 
@@ -191,8 +193,8 @@ class Handle : public testing::TestWithParam<std::string> {};
 TEST_P(Handle, FromOpenGoesUnchangedToSetUpAndClose)
 {
     simulated_unit unit;
-    unit.set("HANDLE", GetParam());
-    unit.set("SIGGEN_STATUS", "13"); // the unit answers 90001 instead to any other handle
+    unit.set(sim::handle_variable, GetParam());
+    unit.set(sim::siggen_status_variable, "13"); // the unit answers 90001 instead to any other handle
 
     const run_result result = unit.run({"440", "500"});
 
@@ -210,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Values, Handle, testing::Values("1", "0", "16384", "327
 // --- Driver failures -----------------------------------------------------------
 
 struct failure_case {
-    std::string setting;
+    const char *setting;
     std::string status;
     std::string message;
 };
@@ -236,12 +238,14 @@ TEST_P(OpenFailure, ReportsTheStatusAndTouchesNothingElse)
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, OpenFailure,
-    testing::Values(failure_case{"OPEN_STATUS", "3", "Failed to open picoscope with 3\n"},
-                    failure_case{"OPEN_STATUS", "-5", "Failed to open picoscope with -5\n"},
-                    failure_case{"OPEN_STATUS", "0xFFFFFFFF", "Failed to open picoscope with -1\n"},
-                    failure_case{"OPEN_STATUS", "0x80000000", "Failed to open picoscope with -2147483648\n"},
-                    // A mistyped setting of the simulation fails the open, never passes unnoticed.
-                    failure_case{"SIGGEN_STATUS", "13x", "Failed to open picoscope with 90002\n"}));
+    testing::Values(
+        failure_case{sim::open_status_variable, "3", "Failed to open picoscope with 3\n"},
+        failure_case{sim::open_status_variable, "-5", "Failed to open picoscope with -5\n"},
+        failure_case{sim::open_status_variable, "0xFFFFFFFF", "Failed to open picoscope with -1\n"},
+        failure_case{sim::open_status_variable, "0x80000000", "Failed to open picoscope with -2147483648\n"},
+        // A mistyped setting of the simulation fails the open, never passes unnoticed.
+        failure_case{sim::siggen_status_variable, "13x", "Failed to open picoscope with 90002\n"},
+        failure_case{"WAVEGEN_SIM_OPEN_STAUTS", "3", "Failed to open picoscope with 90002\n"}));
 
 class SetUpFailure : public testing::TestWithParam<failure_case> {};
 
@@ -249,7 +253,7 @@ TEST_P(SetUpFailure, ReportsTheStatusAndClosesTheUnitAtOnce)
 {
     const failure_case &failure = GetParam();
     simulated_unit unit;
-    unit.set("HANDLE", "42");
+    unit.set(sim::handle_variable, "42");
     unit.set(failure.setting, failure.status);
 
     const run_result result = unit.run({"440", "500"});
@@ -261,12 +265,14 @@ TEST_P(SetUpFailure, ReportsTheStatusAndClosesTheUnitAtOnce)
     EXPECT_LT(between(calls[1], calls[2]), 1s) << "no hold after a failed set-up";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, SetUpFailure,
-    testing::Values(
-        failure_case{"SIGGEN_STATUS", "13", "Failed to configure signal generator with 13\n"},
-        failure_case{"SIGGEN_STATUS", "2147483647", "Failed to configure signal generator with 2147483647\n"},
-        failure_case{"SIGGEN_STATUS", "4294967295", "Failed to configure signal generator with -1\n"}));
+INSTANTIATE_TEST_SUITE_P(Statuses, SetUpFailure,
+                         testing::Values(failure_case{sim::siggen_status_variable, "13",
+                                                      "Failed to configure signal generator with 13\n"},
+                                         failure_case{
+                                             sim::siggen_status_variable, "2147483647",
+                                             "Failed to configure signal generator with 2147483647\n"},
+                                         failure_case{sim::siggen_status_variable, "4294967295",
+                                                      "Failed to configure signal generator with -1\n"}));
 
 // --- Complete runs: each holds five seconds ---------------------------------------
 
@@ -276,8 +282,8 @@ class CompleteRun : public testing::TestWithParam<std::string> {};
 TEST_P(CompleteRun, HoldsFiveSecondsThenClosesAndSaysDone)
 {
     simulated_unit unit;
-    unit.set("HANDLE", "77");
-    unit.set("CLOSE_STATUS", GetParam());
+    unit.set(sim::handle_variable, "77");
+    unit.set(sim::close_status_variable, GetParam());
 
     const run_result result = unit.run({"440", "500"});
 
@@ -291,7 +297,7 @@ TEST_P(CompleteRun, HoldsFiveSecondsThenClosesAndSaysDone)
     EXPECT_EQ(calls[2].at("handle"), "77");
     EXPECT_EQ(calls[2].at("status"), GetParam());
     EXPECT_GE(between(calls[1], calls[2]), 5s) << "the output runs five seconds";
-    EXPECT_LT(between(calls[1], calls[2]), 10s) << "in one wait";
+    EXPECT_LT(between(calls[1], calls[2]), 5750ms) << "in one wait of five seconds";
 }
 
 INSTANTIATE_TEST_SUITE_P(CloseStatus, CompleteRun, testing::Values("0", "7"));
