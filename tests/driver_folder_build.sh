@@ -2,7 +2,8 @@
 # Builds and installs wavegen as a user with the instrument's driver would,
 # naming the driver's folder, and checks that the program finds it there
 # with no help from the environment. The simulated driver, copied to a
-# folder of its own, plays the installed driver.
+# folder of its own, plays the installed driver. The folders' names hold
+# what a shell would trip over: a quote, spaces and a dollar sign.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
 source_dir=$1
@@ -10,20 +11,21 @@ simulated_driver=$2
 readelf=$3
 shift 3 # the rest: options for the build, such as the compiler flags of this one
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-driver-folder-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/driver"
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-driver-folder-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+work="$scratch/it's a folder for \$HOME"
+mkdir -p "$work/driver"
 cp "$simulated_driver" "$work/driver/libps2000a.so.2"
 
 cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DWAVEGEN_BUILD_TESTS=OFF -DWAVEGEN_DRIVER_DIR="$work/driver" "$@" >/dev/null
-cmake --build "$work/build" --target wavegen >/dev/null
+cmake --build "$work/build" --target wavegen ps2000a_simulated >/dev/null
 cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
 
 for program in "$work/build/src/wavegen" "$work/prefix/bin/wavegen"; do
     runpath=$("$readelf" -d -W "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
     [ "$runpath" = "$work/driver" ] || fail "$program has run path '$runpath', not the driver folder"
-    expect_run 1 $'Found freq, ample = 440 500\nFailed to open picoscope with 5' \
-        env -i WAVEGEN_SIM_OPEN_STATUS=5 "$program" 440 500
+    expect_run 1 "$usage_text" env -i "${target_emulator[@]}" "$program"
 done
+expect_run 1 "$usage_text" env -i PATH=/usr/bin:/bin "$work/build/wavegen-sim"
 echo "driver folder build: run path and loading as expected"

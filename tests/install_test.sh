@@ -25,6 +25,6 @@ case "$driver" in
     ./lib*/wavegen/simulated_driver/libps2000a.so.2) ;;
     *) fail "simulated driver installed as '$driver'" ;;
 esac
-expect_run 1 $'Found freq, ample = 1 2\nFailed to open picoscope with 5' \
-    env -i LD_LIBRARY_PATH="$work/simulated/${driver%/*}" WAVEGEN_SIM_OPEN_STATUS=5 "$work/prefix/bin/wavegen" 1 2
+expect_run 1 "$usage_text" \
+    env -i LD_LIBRARY_PATH="$work/simulated/${driver%/*}" "${target_emulator[@]}" "$work/prefix/bin/wavegen"
 echo "install: program, manual page and the simulated driver's component as expected"

@@ -17,6 +17,7 @@ namespace {
 using testing::UnorderedElementsAre;
 using testing_support::environment;
 using testing_support::run_program;
+using testing_support::run_target_program;
 using testing_support::scratch_dir;
 
 std::string readelf(const std::vector<std::string> &arguments)
@@ -73,9 +74,34 @@ bool is_sanitizer_runtime(const std::string &library)
            library.rfind("libgcc_s", 0) == 0;
 }
 
+// The file name of the program's dynamic loader, such as ld-linux-aarch64.so.1.
+std::string dynamic_loader()
+{
+    const std::string headers = readelf({"-l", "-W", WAVEGEN_PROGRAM});
+    std::smatch found;
+    EXPECT_TRUE(
+        std::regex_search(headers, found, std::regex("program interpreter: (?:[^\\]]*/)?([^/\\]]+)\\]")))
+        << headers;
+    return found[1];
+}
+
+// On ARM the stack protector's canary, __stack_chk_guard, lives in the
+// dynamic loader, so hardened code names the loader, which every program
+// has loaded anyway. Nowhere else is the loader a dependency.
+bool takes_stack_canary_from_loader(const std::string &file)
+{
+    const auto symbols = dynamic_symbols(file);
+    return std::any_of(symbols.begin(), symbols.end(), [](const std::string &symbol) {
+        return symbol.rfind("U __stack_chk_guard@", 0) == 0;
+    });
+}
+
 std::vector<std::string> needed_libraries(const std::string &file)
 {
     auto needed = dynamic_entries(file, "NEEDED");
+    if (takes_stack_canary_from_loader(file)) {
+        std::erase(needed, dynamic_loader());
+    }
     if (WAVEGEN_SANITIZED) {
         // The sanitizers bring their own runtime, and it brings the C++ one.
         std::erase_if(needed, is_sanitizer_runtime);
@@ -121,11 +147,28 @@ TEST(ProgramLinking, WithoutADriverTheLoaderRefusesToStartIt)
     if (known.out.find("libps2000a.so.2 ") != std::string::npos) {
         GTEST_SKIP() << "this machine has a libps2000a.so.2 installed";
     }
-    const auto result =
-        run_program(WAVEGEN_PROGRAM, {"440", "500"}, testing_support::inherited_sanitizer_settings(), dir);
+    const auto result = run_target_program(WAVEGEN_PROGRAM, {"440", "500"},
+                                           testing_support::inherited_sanitizer_settings(), dir);
     EXPECT_EQ(result.exit_status, 127);
     EXPECT_EQ(result.out, "") << "never a word, let alone Done, without an instrument";
     EXPECT_THAT(result.err, testing::HasSubstr("libps2000a.so.2"));
+}
+
+// Bound at start-up, not at the first call: a driver that lacks a call
+// fails the start, before a word is printed or the unit is touched.
+TEST(ProgramLinking, RefusesToStartAgainstADriverWithoutOneOfTheCalls)
+{
+    scratch_dir dir;
+    environment env = testing_support::inherited_sanitizer_settings();
+    env["LD_LIBRARY_PATH"] = DRIVER_WITHOUT_CLOSE_DIR;
+    env[simulated_driver::call_log_variable] = dir.file("calls.log");
+
+    const auto result = testing_support::run_target_program(WAVEGEN_PROGRAM, {"440", "500"}, env, dir);
+
+    EXPECT_EQ(result.exit_status, 127);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, testing::HasSubstr("undefined symbol: ps2000aCloseUnit"));
+    EXPECT_EQ(testing_support::read_file(dir.file("calls.log")), "") << "no driver call";
 }
 
 TEST(SimulatedDriverLinking, HasTheDriversSonameAndNoCppRuntime)

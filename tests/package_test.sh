@@ -27,5 +27,6 @@ contents=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $NF }' | sort | tr '
 [ "$contents" = "./usr/bin/wavegen ./usr/share/man/man1/wavegen.1 " ] || fail "package holds: $contents"
 
 dpkg -x "$package" "$work/root"
-expect_run 1 $'Usage:\n\twavegen freq ampl' env -i LD_LIBRARY_PATH="$simulated_driver_dir" "$work/root/usr/bin/wavegen"
+expect_run 1 "$usage_text" \
+    env -i LD_LIBRARY_PATH="$simulated_driver_dir" "${target_emulator[@]}" "$work/root/usr/bin/wavegen"
 echo "package: $(basename "$package") with fields, files and a working program as expected"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <system_error>
@@ -95,6 +96,32 @@ run_result run_program(const std::string &program, const std::vector<std::string
                        const environment &env, const scratch_dir &dir)
 {
     return wait_for(start_program(program, arguments, env, dir));
+}
+
+started_process start_target_program(const std::string &program, const std::vector<std::string> &arguments,
+                                     const environment &env, const scratch_dir &dir)
+{
+    // The emulator and its options, separated by single spaces; empty for
+    // a native build.
+    std::vector<std::string> command;
+    std::istringstream emulator_words(WAVEGEN_TARGET_EMULATOR);
+    for (std::string word; emulator_words >> word;) {
+        command.push_back(word);
+    }
+    if (command.empty()) {
+        return start_program(program, arguments, env, dir);
+    }
+    const std::string emulator = command.front();
+    command.erase(command.begin());
+    command.push_back(program);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return start_program(emulator, command, env, dir);
+}
+
+run_result run_target_program(const std::string &program, const std::vector<std::string> &arguments,
+                              const environment &env, const scratch_dir &dir)
+{
+    return wait_for(start_target_program(program, arguments, env, dir));
 }
 
 std::string read_file(const std::string &path)

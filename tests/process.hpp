@@ -48,6 +48,13 @@ run_result wait_for(const started_process &process);
 run_result run_program(const std::string &program, const std::vector<std::string> &arguments,
                        const environment &env, const scratch_dir &dir);
 
+// The same for a program built for the target, which starts through the
+// target's emulator when the build is a cross build.
+started_process start_target_program(const std::string &program, const std::vector<std::string> &arguments,
+                                     const environment &env, const scratch_dir &dir);
+run_result run_target_program(const std::string &program, const std::vector<std::string> &arguments,
+                              const environment &env, const scratch_dir &dir);
+
 // The whole file, or "" when there is none.
 std::string read_file(const std::string &path);
 

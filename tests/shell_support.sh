@@ -16,3 +16,12 @@ expect_run() {
     [ "$output" = "$expected_output" ] || fail "$* printed '$output'"
     [ -z "$written_errors" ] || fail "$* wrote to stderr: $written_errors"
 }
+
+# The words that start a program built for the target: the emulator and its
+# options for a cross build, nothing for a native one.
+read -r -a target_emulator <<<"${WAVEGEN_TARGET_EMULATOR:-}"
+
+# What wavegen prints when called without arguments. It needs no unit, yet
+# proves that the loader found and bound a driver: the program binds every
+# driver call at start-up, and without them it does not start.
+usage_text=$'Usage:\n\twavegen freq ampl'

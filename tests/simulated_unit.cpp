@@ -80,12 +80,12 @@ void simulated_unit::set(const std::string &variable, const std::string &value)
 
 run_result simulated_unit::run(const std::vector<std::string> &arguments)
 {
-    return run_program(WAVEGEN_PROGRAM, arguments, env_, dir_);
+    return run_target_program(WAVEGEN_PROGRAM, arguments, env_, dir_);
 }
 
 started_process simulated_unit::start(const std::vector<std::string> &arguments)
 {
-    return start_program(WAVEGEN_PROGRAM, arguments, env_, dir_);
+    return start_target_program(WAVEGEN_PROGRAM, arguments, env_, dir_);
 }
 
 std::vector<driver_call> simulated_unit::calls() const
