@@ -1,17 +1,13 @@
-/* The floor for wavegen's overhead: the same job in plain C, linked
- * against the same driver library, printing the same text. */
+/* The floor for wavegen's overhead: the same job in plain C, with the same
+ * driver declarations, linked against the same driver, printing the same
+ * text. */
 #define _POSIX_C_SOURCE 200809L
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-int32_t ps2000aOpenUnit(int16_t *handle, const char *serial);
-int32_t ps2000aSetSigGenBuiltIn(int16_t handle, int32_t offset_voltage, uint32_t pk_to_pk, int32_t wave_type,
-                                float start_frequency, float stop_frequency, float increment, float dwell_time,
-                                int32_t sweep_type, int32_t operation, uint32_t shots, uint32_t sweeps,
-                                int32_t trigger_type, int32_t trigger_source, int16_t ext_in_threshold);
-int32_t ps2000aCloseUnit(int16_t handle);
+#include "ps2000a_calls.h"
 
 int main(int argc, char *argv[])
 {
@@ -25,13 +21,13 @@ int main(int argc, char *argv[])
     fflush(stdout);
 
     int16_t handle = 0;
-    int32_t status = ps2000aOpenUnit(&handle, NULL);
+    ps2000a_status status = ps2000aOpenUnit(&handle, NULL);
     if (status != 0) {
         printf("Failed to open picoscope with %d\n", status);
         return 1;
     }
-    status = ps2000aSetSigGenBuiltIn(handle, 0, (uint32_t)ampl, 0, (float)freq, (float)freq, 0, 0, 0, 0, 0, 0, 0,
-                                     0, 0);
+    status = ps2000aSetSigGenBuiltIn(handle, 0, (uint32_t)ampl, 0, (float)freq, (float)freq, 0, 0, 0, 0, 0, 0,
+                                     0, 0, 0);
     if (status != 0) {
         printf("Failed to configure signal generator with %d\n", status);
         ps2000aCloseUnit(handle);

@@ -19,7 +19,7 @@ cp "$simulated_driver" "$work/driver/libps2000a.so.2"
 
 cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DWAVEGEN_BUILD_TESTS=OFF -DWAVEGEN_DRIVER_DIR="$work/driver" "$@" >/dev/null
-cmake --build "$work/build" --target wavegen ps2000a_simulated >/dev/null
+cmake --build "$work/build" >/dev/null
 cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
 
 for program in "$work/build/src/wavegen" "$work/prefix/bin/wavegen"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix as a user would, and checks what
-# lands there: the program and its manual page by default, the simulated
-# driver only when asked for, and no run path into the build tree.
+# lands there: the program, its manual page, copyright and changelog by
+# default, the simulated driver only when asked for, and no run path into
+# the build tree.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
 build_dir=$1
@@ -14,7 +15,8 @@ files_under() { (cd "$1" && find . \( -type f -o -type l \) | sort | tr '\n' ' '
 
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 listed=$(files_under "$work/prefix")
-[ "$listed" = "./bin/wavegen ./share/man/man1/wavegen.1 " ] || fail "installed: $listed"
+[ "$listed" = "./bin/wavegen ./share/doc/wavegen/changelog.gz ./share/doc/wavegen/copyright ./share/man/man1/wavegen.1.gz " ] ||
+    fail "installed: $listed"
 
 runpath=$("$readelf" -d -W "$work/prefix/bin/wavegen" | sed -n 's/.*(R[UN]*PATH).*\[\(.*\)\]/\1/p')
 [ "$runpath" = "$expected_runpath" ] || fail "installed program has run path '$runpath'"
