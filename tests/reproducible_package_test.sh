@@ -11,7 +11,7 @@ if ! git -C "$source_dir" rev-parse --verify --quiet HEAD >/dev/null; then
     echo "not a git checkout: nothing to clone"
     exit 77
 fi
-package_command=$(awk '/<!-- package command -->/ { getline; getline; print; exit }' "$source_dir/README.md")
+package_command=$("$source_dir/tools/readme-block" "package command")
 [ -n "$package_command" ] || fail "README.md has no package command"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-reproducible-XXXXXX")
