@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# Builds the Debian package, reads its control fields and file list, runs
-# lintian and hardening-check on it, then unpacks it and runs the unpacked
-# program's usage path against the simulated driver.
+# Makes the Debian package of this build, reads its control fields and file
+# list, runs lintian and hardening-check on it, then unpacks it and runs the
+# unpacked program's usage path against the simulated driver.
 set -euo pipefail
 tests_dir=$(dirname "${BASH_SOURCE[0]}")
 source "$tests_dir/shell_support.sh"
-build_dir=$1
-simulated_driver_dir=$2
-version=$3
-architecture=$4
+make_deb=$1
+deb_settings=$2
+simulated_driver_dir=$3
+version=$4
+architecture=$5
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work" >/dev/null
+cmake -DSETTINGS="$deb_settings" -DOUTPUT_DIR="$work" -P "$make_deb" >/dev/null
 package=$(find "$work" -maxdepth 1 -name '*.deb')
 [ "$(echo "$package" | wc -l)" -eq 1 ] && [ -n "$package" ] || fail "packages made: '$package'"
 [ "$(basename "$package")" = "wavegen_${version}_$architecture.deb" ] || fail "package named $(basename "$package")"

@@ -22,7 +22,7 @@ package_in() {
     git clone --quiet "$source_dir" "$1"
     (cd "$1" && umask "$2" && env -u SOURCE_DATE_EPOCH bash -euo pipefail -c "$package_command") >"$work/log" 2>&1 ||
         fail "the package command failed in $1: $(cat "$work/log")"
-    find "$1" -name 'wavegen_*.deb'
+    sed -n 's/^-- package: //p' "$work/log"
 }
 first=$(package_in "$work/first" 022)
 sleep 1 # every time stamp the clock could give differs from the first build's
