@@ -16,10 +16,6 @@ execute_process(
         "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix /usr --strip
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 
-# Modes as Debian wants them, whatever the umask: folders and programs
-# 0755, every other file 0644.
-execute_process(COMMAND chmod -R u=rwX,go=rX "${tree}" COMMAND_ERROR_IS_FATAL ANY)
-
 # Depends: what dpkg-shlibdeps finds that the program needs.
 execute_process(
     COMMAND ${SHLIBDEPS_COMMAND} "${tree}/usr/bin/wavegen"
@@ -64,8 +60,9 @@ Section: electronics
 Priority: optional
 Description: ${DESCRIPTION}
 ")
-execute_process(COMMAND chmod 0644 "${tree}/DEBIAN/md5sums" "${tree}/DEBIAN/control"
-    COMMAND_ERROR_IS_FATAL ANY)
+# Modes as Debian wants them, whatever the umask: folders and programs
+# 0755, every other file 0644. Times: the last commit's.
+execute_process(COMMAND chmod -R u=rwX,go=rX "${tree}" COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND touch -h -d "@${SOURCE_DATE_EPOCH}" ${entries} DEBIAN DEBIAN/md5sums DEBIAN/control .
     WORKING_DIRECTORY "${tree}" COMMAND_ERROR_IS_FATAL ANY)
 
