@@ -1,5 +1,6 @@
 #include "simulated_driver.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cinttypes>
@@ -29,6 +30,9 @@ struct unit_state {
 
 unit_state the_unit; // one process, one unit
 
+constexpr int decimal = 10;
+constexpr int hexadecimal = 16;
+
 // The whole text as one number of the base given: no white space, no sign
 // that the type cannot take, no trailing text, nothing out of range.
 template <typename Number> bool parse_whole(std::string_view text, int base, Number *value)
@@ -49,14 +53,14 @@ bool parse_status(std::string_view text, ps2000a_status *status)
 {
     if (text.starts_with("0x") || text.starts_with("0X")) {
         std::uint32_t bits = 0;
-        if (!parse_whole(text.substr(2), 16, &bits)) {
+        if (!parse_whole(text.substr(2), hexadecimal, &bits)) {
             return false;
         }
         *status = static_cast<ps2000a_status>(bits);
         return true;
     }
     long long value = 0;
-    if (!parse_whole(text, 10, &value) || value < INT32_MIN || value > UINT32_MAX) {
+    if (!parse_whole(text, decimal, &value) || value < INT32_MIN || value > UINT32_MAX) {
         return false;
     }
     *status = static_cast<ps2000a_status>(static_cast<std::uint32_t>(value));
@@ -72,17 +76,12 @@ bool read_status(const char *variable, ps2000a_status *status)
 bool read_handle(std::int16_t *handle)
 {
     const char *text = std::getenv(handle_variable);
-    return text == nullptr || parse_whole(std::string_view(text), 10, handle);
+    return text == nullptr || parse_whole(std::string_view(text), decimal, handle);
 }
 
 bool is_known_setting(std::string_view name)
 {
-    for (const char *known : setting_variables) {
-        if (name == known) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(setting_variables, [name](const char *known) { return name == known; });
 }
 
 // A mistyped setting must not pass unnoticed as one left at its default.

@@ -6,14 +6,14 @@
 #ifndef WAVEGEN_PS2000A_CALLS_H
 #define WAVEGEN_PS2000A_CALLS_H
 
-#include <stdint.h>
+#include <stdint.h> /* NOLINT(modernize-deprecated-headers): C includes it too */
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 /* 0 is success; any other value is the driver's own failure code. */
-typedef int32_t ps2000a_status;
+typedef int32_t ps2000a_status; /* NOLINT(modernize-use-using): C has no using */
 
 /* A null serial asks for the first unit that the driver finds. The handle
  * is written only when the status is 0. */

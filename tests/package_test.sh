@@ -10,6 +10,7 @@ deb_settings=$2
 simulated_driver_dir=$3
 version=$4
 architecture=$5
+sanitized=$6 # 1: the sanitizers' runtimes are dependencies too
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -24,7 +25,11 @@ field() { dpkg-deb -f "$package" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
 [ "$(field Architecture)" = "$architecture" ] || fail "Architecture: $(field Architecture), not $architecture"
 # The C library is all the program needs from Debian; the driver is the vendor's.
-[[ "$(field Depends)" =~ ^libc6\ \(\>=\ 2\.[0-9]+\)$ ]] || fail "Depends: $(field Depends)"
+depends=$(field Depends)
+if [ "$sanitized" = 1 ]; then
+    depends=$(echo "$depends" | sed -E 's/(^|, )lib(asan|ubsan)[0-9]+( \([^)]*\))?//g; s/^, //')
+fi
+[[ "$depends" =~ ^libc6\ \(\>=\ 2\.[0-9]+\)$ ]] || fail "Depends: $(field Depends)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Section)" ] || fail "no Section"
 description=$(field Description)
