@@ -59,7 +59,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // One wait, not repeated if a signal cuts it short.
+    // One wait. No signal handler is installed, by design: a signal either
+    // ends the process here, leaving the unit open, or leaves the wait
+    // alone, so its result tells nothing.
     (void)sleep(hold_seconds);
     close_unit(opened.handle);
     (void)std::puts("Done");
