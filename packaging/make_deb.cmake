@@ -29,7 +29,7 @@ endif()
 string(REGEX REPLACE "^shlibs:Depends=" "" depends "${depends}")
 # The C library of Debian's cross toolchain names its architecture, which
 # on the target goes without saying.
-string(REPLACE ":${ARCHITECTURE} " " " depends "${depends}")
+string(REGEX REPLACE ":${ARCHITECTURE}( |,|$)" "\\1" depends "${depends}")
 
 # md5sums and Installed-Size, from the files alone: a kibibyte or part of
 # one for each file, one for each folder, as dpkg counts them.

@@ -146,7 +146,7 @@ std::uint32_t bits(ps2000a_status status)
 }
 
 // What opening would do with these settings, before anything changes.
-ps2000a_status open_status(const std::int16_t *handle, settings *config)
+ps2000a_status opening_status(const std::int16_t *handle, settings *config)
 {
     if (handle == nullptr) {
         return status_null_pointer;
@@ -173,7 +173,7 @@ bool is_open_unit(std::int16_t handle)
 ps2000a_status ps2000aOpenUnit(std::int16_t *handle, const char *serial)
 {
     settings config;
-    const ps2000a_status status = open_status(handle, &config);
+    const ps2000a_status status = opening_status(handle, &config);
     std::array<char, sizeof "-32768"> written_handle{"none"};
     if (status == 0) {
         (void)std::snprintf(written_handle.data(), written_handle.size(), "%d", config.handle);
