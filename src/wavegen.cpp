@@ -1,8 +1,10 @@
 // wavegen: starts a steady sine wave on the built-in signal generator of a
 // 2000A-series oscilloscope, holds it five seconds, closes the unit.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "generator_control.hpp"
@@ -10,6 +12,20 @@
 namespace {
 
 constexpr unsigned hold_seconds = 5;
+
+// A standard stream left closed by the caller would lend its number to the
+// next file opened, the driver's own files among them, and our lines would
+// land there. /dev/null takes its place, as OpenSSH and the C library for
+// set-user-ID programs do.
+void keep_standard_streams_open()
+{
+    for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+        // The lower numbers are open, so open() returns this one.
+        if (fcntl(stream, F_GETFD) == -1 && errno == EBADF) {
+            (void)open("/dev/null", O_RDWR);
+        }
+    }
+}
 
 int usage()
 {
@@ -35,6 +51,7 @@ std::int32_t to_int32(const char *argument)
 
 int main(int argc, char *argv[])
 {
+    keep_standard_streams_open();
     if (argc < 3) {
         return usage();
     }
@@ -54,8 +71,10 @@ int main(int argc, char *argv[])
 
     const driver_status started = start_sine(opened.handle, freq, ampl);
     if (started != 0) {
-        (void)std::printf("Failed to configure signal generator with %d\n", started);
+        // Closed before the line is written: a write to a pipe whose reader
+        // has gone raises SIGPIPE, which must not leave the unit open.
         close_unit(opened.handle);
+        (void)std::printf("Failed to configure signal generator with %d\n", started);
         return 1;
     }
 

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <system_error>
+#include <termios.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -29,8 +31,52 @@ scratch_dir::~scratch_dir()
     std::filesystem::remove_all(path_, ignored);
 }
 
+namespace {
+
+void fail_on(bool failed, const char *what)
+{
+    if (failed) {
+        throw std::system_error(errno, std::generic_category(), what);
+    }
+}
+
+// Opens a pseudo-terminal in raw mode: bytes pass as written, with no
+// carriage return added to a newline.
+void open_terminal(started_process &process)
+{
+    process.terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    fail_on(process.terminal < 0, "posix_openpt");
+    fail_on(fcntl(process.terminal, F_SETFD, FD_CLOEXEC) != 0 || grantpt(process.terminal) != 0 ||
+                unlockpt(process.terminal) != 0,
+            "pseudo-terminal set-up");
+    const char *name = ptsname(process.terminal);
+    fail_on(name == nullptr, "ptsname");
+    process.terminal_slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    fail_on(process.terminal_slave < 0, "open pseudo-terminal");
+    termios mode{};
+    fail_on(tcgetattr(process.terminal_slave, &mode) != 0, "tcgetattr");
+    cfmakeraw(&mode);
+    fail_on(tcsetattr(process.terminal_slave, TCSANOW, &mode) != 0, "tcsetattr");
+}
+
+// Everything written to the terminal so far.
+std::string drain_terminal(const started_process &process)
+{
+    fail_on(fcntl(process.terminal, F_SETFL, O_NONBLOCK) != 0, "fcntl");
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(process.terminal, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(process.terminal_slave);
+    close(process.terminal);
+    return text;
+}
+
+} // namespace
+
 started_process start_program(const std::string &program, const std::vector<std::string> &arguments,
-                              const environment &env, const scratch_dir &dir)
+                              const environment &env, const scratch_dir &dir, output_to output)
 {
     static int runs = 0;
     started_process process;
@@ -58,8 +104,19 @@ started_process start_program(const std::string &program, const std::vector<std:
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, process.out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    switch (output) {
+    case output_to::file:
+        posix_spawn_file_actions_addopen(&actions, 1, process.out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        break;
+    case output_to::terminal:
+        open_terminal(process);
+        posix_spawn_file_actions_adddup2(&actions, process.terminal_slave, 1);
+        break;
+    case output_to::nowhere:
+        posix_spawn_file_actions_addclose(&actions, 1);
+        break;
+    }
     posix_spawn_file_actions_addopen(&actions, 2, process.err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     process.start = std::chrono::steady_clock::now();
@@ -87,7 +144,7 @@ run_result wait_for(const started_process &process)
     } else if (WIFSIGNALED(status)) {
         result.terminating_signal = WTERMSIG(status);
     }
-    result.out = read_file(process.out_file);
+    result.out = process.terminal < 0 ? read_file(process.out_file) : drain_terminal(process);
     result.err = read_file(process.err_file);
     return result;
 }
@@ -99,7 +156,7 @@ run_result run_program(const std::string &program, const std::vector<std::string
 }
 
 started_process start_target_program(const std::string &program, const std::vector<std::string> &arguments,
-                                     const environment &env, const scratch_dir &dir)
+                                     const environment &env, const scratch_dir &dir, output_to output)
 {
     // The emulator and its options, separated by single spaces; empty for
     // a native build.
@@ -109,19 +166,19 @@ started_process start_target_program(const std::string &program, const std::vect
         command.push_back(word);
     }
     if (command.empty()) {
-        return start_program(program, arguments, env, dir);
+        return start_program(program, arguments, env, dir, output);
     }
     const std::string emulator = command.front();
     command.erase(command.begin());
     command.push_back(program);
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return start_program(emulator, command, env, dir);
+    return start_program(emulator, command, env, dir, output);
 }
 
 run_result run_target_program(const std::string &program, const std::vector<std::string> &arguments,
-                              const environment &env, const scratch_dir &dir)
+                              const environment &env, const scratch_dir &dir, output_to output)
 {
-    return wait_for(start_target_program(program, arguments, env, dir));
+    return wait_for(start_target_program(program, arguments, env, dir, output));
 }
 
 std::string read_file(const std::string &path)

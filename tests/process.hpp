@@ -26,6 +26,13 @@ private:
 
 using environment = std::map<std::string, std::string>;
 
+// Where a started program's standard output goes.
+enum class output_to {
+    file,     // a file, read when the program has ended
+    terminal, // a pseudo-terminal in raw mode, so a line is written as it is printed
+    nowhere,  // closed: the program starts without a standard output
+};
+
 struct run_result {
     std::string out;
     std::string err;
@@ -39,11 +46,14 @@ struct started_process {
     pid_t pid = -1;
     std::string out_file;
     std::string err_file;
+    int terminal = -1;       // the pseudo-terminal's controlling side, when output goes there
+    int terminal_slave = -1; // kept open here too, so no hang-up drops what was written
     std::chrono::steady_clock::time_point start;
 };
 
 started_process start_program(const std::string &program, const std::vector<std::string> &arguments,
-                              const environment &env, const scratch_dir &dir);
+                              const environment &env, const scratch_dir &dir,
+                              output_to output = output_to::file);
 run_result wait_for(const started_process &process);
 run_result run_program(const std::string &program, const std::vector<std::string> &arguments,
                        const environment &env, const scratch_dir &dir);
@@ -51,9 +61,11 @@ run_result run_program(const std::string &program, const std::vector<std::string
 // The same for a program built for the target, which starts through the
 // target's emulator when the build is a cross build.
 started_process start_target_program(const std::string &program, const std::vector<std::string> &arguments,
-                                     const environment &env, const scratch_dir &dir);
+                                     const environment &env, const scratch_dir &dir,
+                                     output_to output = output_to::file);
 run_result run_target_program(const std::string &program, const std::vector<std::string> &arguments,
-                              const environment &env, const scratch_dir &dir);
+                              const environment &env, const scratch_dir &dir,
+                              output_to output = output_to::file);
 
 // The whole file, or "" when there is none.
 std::string read_file(const std::string &path);

@@ -67,9 +67,10 @@ std::vector<std::string> function_names(const std::vector<driver_call> &calls)
     return names;
 }
 
-simulated_unit::simulated_unit() : call_log_(dir_.file("calls.log")), env_(inherited_sanitizer_settings())
+simulated_unit::simulated_unit(const std::string &driver_dir)
+    : call_log_(dir_.file("calls.log")), env_(inherited_sanitizer_settings())
 {
-    env_["LD_LIBRARY_PATH"] = SIMULATED_DRIVER_DIR;
+    env_["LD_LIBRARY_PATH"] = driver_dir;
     env_[simulated_driver::call_log_variable] = call_log_;
 }
 
@@ -78,9 +79,9 @@ void simulated_unit::set(const std::string &variable, const std::string &value)
     env_[variable] = value;
 }
 
-run_result simulated_unit::run(const std::vector<std::string> &arguments)
+run_result simulated_unit::run(const std::vector<std::string> &arguments, output_to output)
 {
-    return run_target_program(WAVEGEN_PROGRAM, arguments, env_, dir_);
+    return run_target_program(WAVEGEN_PROGRAM, arguments, env_, dir_, output);
 }
 
 started_process simulated_unit::start(const std::vector<std::string> &arguments)
@@ -90,7 +91,12 @@ started_process simulated_unit::start(const std::vector<std::string> &arguments)
 
 std::vector<driver_call> simulated_unit::calls() const
 {
-    return parse_call_log(read_file(call_log_));
+    return parse_call_log(call_log_text());
+}
+
+std::string simulated_unit::call_log_text() const
+{
+    return read_file(call_log_);
 }
 
 bool simulated_unit::call_log_exists() const

@@ -26,15 +26,18 @@ std::vector<std::string> function_names(const std::vector<driver_call> &calls);
 
 class simulated_unit {
 public:
-    simulated_unit();
+    // The unit of the driver in driver_dir: the simulated driver, or one of
+    // the tests' variants of it.
+    explicit simulated_unit(const std::string &driver_dir = SIMULATED_DRIVER_DIR);
 
     // Sets one of the simulated driver's settings for the runs to come.
     void set(const std::string &variable, const std::string &value);
 
-    run_result run(const std::vector<std::string> &arguments);
+    run_result run(const std::vector<std::string> &arguments, output_to output = output_to::file);
     started_process start(const std::vector<std::string> &arguments);
     [[nodiscard]] std::vector<driver_call> calls() const;
     [[nodiscard]] bool call_log_exists() const;
+    [[nodiscard]] std::string call_log_text() const;
 
 private:
     scratch_dir dir_;

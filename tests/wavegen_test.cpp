@@ -18,6 +18,7 @@ using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing_support::driver_call;
 using testing_support::function_names;
+using testing_support::output_to;
 using testing_support::run_result;
 using testing_support::simulated_unit;
 namespace sim = simulated_driver;
@@ -322,5 +323,80 @@ TEST(SignalDuringHold, EndsTheRunAtOnceKeepingTheRedirectedEchoLine)
     EXPECT_LT(result.elapsed, 5s);
     EXPECT_THAT(function_names(unit.calls()), ElementsAre(open_call, siggen_call));
 }
+
+// --- What is written out before and after the driver calls -------------------------
+
+// Redirected to a file, the output is buffered; the echo line must be out
+// before the driver is first called, or a driver that dies there loses it.
+TEST(OutputOrder, TheEchoLineIsWrittenOutBeforeTheUnitIsOpened)
+{
+    simulated_unit unit(DRIVER_ENDING_IN_OPEN_DIR);
+
+    const run_result result = unit.run({"440", "500"});
+
+    EXPECT_EQ(result.terminating_signal, SIGKILL) << "the driver ends the run inside the open";
+    EXPECT_EQ(result.out, echo_line("440", "500"));
+    EXPECT_THAT(function_names(unit.calls()), ElementsAre(open_call));
+}
+
+// On a terminal every line is written as it is printed, so a driver that
+// dies inside the close shows what was printed before the unit was closed:
+// the echo line only. A write that raises SIGPIPE, to a pipe whose reader
+// has gone, must likewise come after the close.
+class OutputOrderAtClose : public testing::TestWithParam<std::string> {};
+
+TEST_P(OutputOrderAtClose, NothingButTheEchoLineIsPrintedBeforeTheUnitIsClosed)
+{
+    simulated_unit unit(DRIVER_ENDING_IN_CLOSE_DIR);
+    unit.set(sim::siggen_status_variable, GetParam());
+
+    const run_result result = unit.run({"440", "500"}, output_to::terminal);
+
+    EXPECT_EQ(result.terminating_signal, SIGKILL) << "the driver ends the run inside the close";
+    EXPECT_EQ(result.out, echo_line("440", "500"));
+    EXPECT_THAT(function_names(unit.calls()), ElementsAre(open_call, siggen_call, close_call));
+}
+
+INSTANTIATE_TEST_SUITE_P(SetUpStatus, OutputOrderAtClose,
+                         testing::Values("13",  // the set-up failure's line
+                                         "0")); // Done, after the hold
+
+struct closed_output_case {
+    const char *setting;
+    std::string status;
+    int exit_status;
+    std::vector<std::string> calls;
+};
+
+void PrintTo(const closed_output_case &c, std::ostream *os)
+{
+    *os << c.setting << "=" << c.status;
+}
+
+// Started without a standard output, wavegen must not write into the file
+// that the driver opens first and keeps, which takes the free number 1:
+// what it prints is lost, and the driver's log holds only the driver's lines.
+class ClosedOutput : public testing::TestWithParam<closed_output_case> {};
+
+TEST_P(ClosedOutput, NothingLandsInTheDriversFiles)
+{
+    const closed_output_case &expected = GetParam();
+    simulated_unit unit(DRIVER_HOLDING_ITS_LOG_DIR);
+    unit.set(expected.setting, expected.status);
+
+    const run_result result = unit.run({"440", "500"}, output_to::nowhere);
+
+    EXPECT_EQ(result.exit_status, expected.exit_status);
+    EXPECT_EQ(result.err, "");
+    EXPECT_THAT(function_names(unit.calls()), testing::ElementsAreArray(expected.calls))
+        << unit.call_log_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ClosedOutput,
+    testing::Values(
+        closed_output_case{sim::open_status_variable, "3", 1, {open_call}},
+        closed_output_case{sim::siggen_status_variable, "13", 1, {open_call, siggen_call, close_call}},
+        closed_output_case{sim::close_status_variable, "0", 0, {open_call, siggen_call, close_call}}));
 
 } // namespace
