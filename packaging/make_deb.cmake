@@ -16,6 +16,11 @@ execute_process(
         "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix /usr --strip
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 
+# A package carries no run path: Debian forbids it, and the vendor's
+# driver is found by the loader's own search. A build for a driver folder
+# keeps its run path in the build tree and in a plain install only.
+file(RPATH_REMOVE FILE "${tree}/usr/bin/wavegen")
+
 # Depends: what dpkg-shlibdeps finds that the program needs.
 execute_process(
     COMMAND ${SHLIBDEPS_COMMAND} "${tree}/usr/bin/wavegen"
@@ -30,6 +35,25 @@ string(REGEX REPLACE "^shlibs:Depends=" "" depends "${depends}")
 # The C library of Debian's cross toolchain names its architecture, which
 # on the target goes without saying.
 string(REGEX REPLACE ":${ARCHITECTURE}( |,|$)" "\\1" depends "${depends}")
+
+# The C library's version is the newest GLIBC_ symbol version that the
+# program asks for, as Debian's own libc6 symbols file maps it. The cross
+# toolchain's C library ships no symbols file, and dpkg-shlibdeps would
+# fall back to its own version, which asks for more than the program needs.
+execute_process(COMMAND "${READELF}" --version-info --wide "${tree}/usr/bin/wavegen"
+    OUTPUT_VARIABLE version_info COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "Name: GLIBC_[0-9.]+" glibc_versions "${version_info}")
+set(glibc_needed 0)
+foreach(version IN LISTS glibc_versions)
+    string(REPLACE "Name: GLIBC_" "" version "${version}")
+    if(version VERSION_GREATER glibc_needed)
+        set(glibc_needed "${version}")
+    endif()
+endforeach()
+if(NOT depends MATCHES "(^|, )libc6 \\(>= [0-9.]+\\)(,|$)" OR glibc_needed STREQUAL 0)
+    message(FATAL_ERROR "no C library version to depend on: Depends: ${depends}; ${glibc_versions}")
+endif()
+string(REGEX REPLACE "(^|, )libc6 \\(>= [0-9.]+\\)" "\\1libc6 (>= ${glibc_needed})" depends "${depends}")
 
 # md5sums and Installed-Size, from the files alone: a kibibyte or part of
 # one for each file, one for each folder, as dpkg counts them.

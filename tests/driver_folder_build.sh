@@ -23,9 +23,20 @@ cmake --build "$work/build" >/dev/null
 cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
 
 for program in "$work/build/src/wavegen" "$work/prefix/bin/wavegen"; do
-    runpath=$("$readelf" -d -W "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+    runpath=$(run_path "$readelf" "$program")
     [ "$runpath" = "$work/driver" ] || fail "$program has run path '$runpath', not the driver folder"
+    "$readelf" --dynamic "$program" | grep -q '(RUNPATH)' || fail "$program's run path is no RUNPATH"
     expect_run 1 "$usage_text" env -i "${target_emulator[@]}" "$program"
 done
 expect_run 1 "$usage_text" env -i PATH=/usr/bin:/bin "$work/build/wavegen-sim"
+
+# The package carries no run path: the loader's own search finds the driver.
+if [ -f "$work/build/packaging/deb_settings.cmake" ]; then
+    cmake --build "$work/build" --target deb >/dev/null
+    package=$(find "$work/build/packages" -name '*.deb')
+    dpkg -x "$package" "$work/unpacked"
+    runpath=$(run_path "$readelf" "$work/unpacked/usr/bin/wavegen")
+    [ -z "$runpath" ] || fail "the package's program carries the run path $runpath"
+    expect_lintian_clean "$package"
+fi
 echo "driver folder build: run path and loading as expected"

@@ -18,7 +18,7 @@ listed=$(files_under "$work/prefix")
 [ "$listed" = "./bin/wavegen ./share/doc/wavegen/changelog.gz ./share/doc/wavegen/copyright ./share/man/man1/wavegen.1.gz " ] ||
     fail "installed: $listed"
 
-runpath=$("$readelf" -d -W "$work/prefix/bin/wavegen" | sed -n 's/.*(R[UN]*PATH).*\[\(.*\)\]/\1/p')
+runpath=$(run_path "$readelf" "$work/prefix/bin/wavegen")
 [ "$runpath" = "$expected_runpath" ] || fail "installed program has run path '$runpath'"
 
 cmake --install "$build_dir" --prefix "$work/simulated" --component simulated_driver >/dev/null

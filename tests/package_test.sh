@@ -5,12 +5,24 @@
 set -euo pipefail
 tests_dir=$(dirname "${BASH_SOURCE[0]}")
 source "$tests_dir/shell_support.sh"
-make_deb=$1
-deb_settings=$2
-simulated_driver_dir=$3
-version=$4
-architecture=$5
-sanitized=$6 # 1: the sanitizers' runtimes are dependencies too
+# Named inputs, each NAME=VALUE:
+#   make_deb              packaging/make_deb.cmake
+#   deb_settings          the build's deb_settings.cmake
+#   simulated_driver_dir  the folder of the simulated driver, to run the program
+#   version architecture  what the package must say of itself
+#   release_date          the changelog's top entry's date, which every file carries
+#   readelf               binutils' readelf
+#   sanitized             1: the sanitizers' runtimes are dependencies too
+for input in "$@"; do
+    case "$input" in
+        make_deb=* | deb_settings=* | simulated_driver_dir=* | version=* | architecture=* | release_date=* | \
+            readelf=* | sanitized=*) declare "$input" ;;
+        *) fail "unknown input: $input" ;;
+    esac
+done
+for name in make_deb deb_settings simulated_driver_dir version architecture release_date readelf sanitized; do
+    [ -n "${!name:-}" ] || fail "no $name given"
+done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -29,7 +41,8 @@ depends=$(field Depends)
 if [ "$sanitized" = 1 ]; then
     depends=$(echo "$depends" | sed -E 's/(^|, )lib(asan|ubsan)[0-9]+( \([^)]*\))?//g; s/^, //')
 fi
-[[ "$depends" =~ ^libc6\ \(\>=\ 2\.[0-9]+\)$ ]] || fail "Depends: $(field Depends)"
+[[ "$depends" =~ ^libc6\ \(\>=\ ([0-9.]+)\)$ ]] || fail "Depends: $(field Depends)"
+libc_version=${BASH_REMATCH[1]}
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Section)" ] || fail "no Section"
 description=$(field Description)
@@ -39,13 +52,21 @@ contents=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $NF }' | sort | tr '
 [ "$contents" = "./usr/bin/wavegen ./usr/share/doc/wavegen/changelog.gz ./usr/share/doc/wavegen/copyright ./usr/share/man/man1/wavegen.1.gz " ] ||
     fail "package holds: $contents"
 
-# Every info and pedantic tag counts; lintian's own advice against running
-# as root is no finding about the package.
-findings=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$package" 2>&1 |
-    grep -v '^running with root privileges is not recommended!$') || true
-[ -z "$findings" ] || fail "lintian: $findings"
+expect_lintian_clean "$package"
+
+# Every entry, the control member's too, is dated as the release.
+release_time=$(date -u -d "$release_date" '+%Y-%m-%d %H:%M')
+dated=$( (dpkg-deb -c "$package"; dpkg-deb --ctrl-tarfile "$package" | tar -tv) | awk '{ print $4, $5 }' | sort -u)
+[ "$dated" = "$release_time" ] || fail "entries dated '$dated', not the release's $release_time"
 
 dpkg -x "$package" "$work/root"
+program="$work/root/usr/bin/wavegen"
+# The C library as new as the newest GLIBC_ version that the program asks for.
+newest_glibc=$("$readelf" --version-info --wide "$program" | sed -n 's/.*Name: GLIBC_\([0-9.]*\).*/\1/p' |
+    sort -V | tail -n 1)
+[ "$libc_version" = "$newest_glibc" ] || fail "Depends: $(field Depends), but the newest GLIBC_ needed is $newest_glibc"
+runpath=$(run_path "$readelf" "$program")
+[ -z "$runpath" ] || fail "the packaged program carries the run path $runpath"
 doc="$work/root/usr/share/doc/wavegen"
 grep -qx 'License: Expat' "$doc/copyright" || fail "copyright names no licence"
 [ "$(zcat "$doc/changelog.gz" | head -n 1)" = "wavegen ($version) unstable; urgency=medium" ] ||
@@ -55,8 +76,8 @@ for compressed in "$doc/changelog.gz" "$work/root/usr/share/man/man1/wavegen.1.g
     header=$(od -A n -t x1 -j 3 -N 5 "$compressed" | tr -d ' \n')
     [ "$header" = 0000000000 ] || fail "$compressed carries a name or a time stamp: $header"
 done
-"$tests_dir/hardening_test.sh" "$work/root/usr/bin/wavegen" >/dev/null
+"$tests_dir/hardening_test.sh" "$program" >/dev/null
 
 expect_run 1 "$usage_text" \
-    env -i LD_LIBRARY_PATH="$simulated_driver_dir" "${target_emulator[@]}" "$work/root/usr/bin/wavegen"
+    env -i LD_LIBRARY_PATH="$simulated_driver_dir" "${target_emulator[@]}" "$program"
 echo "package: $(basename "$package") with fields, files, lintian and hardening as expected"

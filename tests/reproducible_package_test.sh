@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The README's package command, run in two fresh clones of this commit in
-# folders of different names, at different times and under umasks 022 and
-# 077, with nothing set in the environment, makes the same package byte for
-# byte. What is not committed is not cloned, so this tests the last commit.
+# The README's package command, run in trees of this commit in folders of
+# different names, at different times and under umasks 022 and 077, with
+# nothing set in the environment, makes the same package byte for byte. What
+# is not committed is not in them, so this tests the last commit.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
 source_dir=$1
@@ -17,24 +17,36 @@ package_command=$("$source_dir/tools/readme-block" "package command")
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-reproducible-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# package_in FOLDER UMASK: clones, runs the command, prints the package's path.
+# package_in FOLDER UMASK: runs the command in FOLDER, prints the package's path.
 package_in() {
-    git clone --quiet "$source_dir" "$1"
     (cd "$1" && umask "$2" && env -u SOURCE_DATE_EPOCH bash -euo pipefail -c "$package_command") >"$work/log" 2>&1 ||
         fail "the package command failed in $1: $(cat "$work/log")"
     sed -n 's/^-- package: //p' "$work/log"
 }
-first=$(package_in "$work/first" 022)
+# A clone; an exported tree, with no .git; and, where this runs as root, a
+# clone that another user owns, which git itself would refuse to read.
+git clone --quiet "$source_dir" "$work/clone"
+packages=("$(package_in "$work/clone" 022)")
 sleep 1 # every time stamp the clock could give differs from the first build's
-second=$(package_in "$work/the second build, elsewhere" 077)
-[ -n "$first" ] && [ -n "$second" ] || fail "no package: '$first', '$second'"
-
-if ! cmp "$first" "$second"; then
-    for package in "$first" "$second"; do
-        echo "$package:"
-        dpkg-deb -c "$package"
-        dpkg-deb --ctrl-tarfile "$package" | tar -tv
-    done
-    fail "the two packages differ"
+mkdir "$work/an exported tree, elsewhere"
+git -C "$source_dir" archive HEAD | tar -x -C "$work/an exported tree, elsewhere"
+packages+=("$(package_in "$work/an exported tree, elsewhere" 077)")
+if [ "$(id -u)" -eq 0 ]; then
+    git clone --quiet "$source_dir" "$work/owned by nobody"
+    chown -R nobody: "$work/owned by nobody"
+    packages+=("$(package_in "$work/owned by nobody" 022)")
+else
+    echo "not root: the build in a checkout that another user owns is left out"
 fi
-echo "reproducible: $(basename "$first"), $(sha256sum <"$first" | cut -d' ' -f1)"
+
+for package in "${packages[@]}"; do
+    [ -n "$package" ] || fail "a build made no package"
+    cmp -s "${packages[0]}" "$package" && continue
+    for different in "${packages[0]}" "$package"; do
+        echo "$different:"
+        dpkg-deb -c "$different"
+        dpkg-deb --ctrl-tarfile "$different" | tar -tv
+    done
+    fail "the packages differ"
+done
+echo "reproducible from ${#packages[@]} trees: $(basename "${packages[0]}"), $(sha256sum <"${packages[0]}" | cut -d' ' -f1)"

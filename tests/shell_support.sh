@@ -17,6 +17,22 @@ expect_run() {
     [ -z "$written_errors" ] || fail "$* wrote to stderr: $written_errors"
 }
 
+# expect_lintian_clean PACKAGE: lintian finds nothing, its info and pedantic
+# tags included; its own advice against running as root is no finding about
+# the package.
+expect_lintian_clean() {
+    local findings
+    findings=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$1" 2>&1 |
+        grep -v '^running with root privileges is not recommended!$') || true
+    [ -z "$findings" ] || fail "lintian: $findings"
+}
+
+# run_path READELF FILE: the run path that FILE carries, of either kind
+# (RUNPATH or RPATH), or nothing.
+run_path() {
+    "$1" --dynamic --wide "$2" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p'
+}
+
 # The words that start a program built for the target: the emulator and its
 # options for a cross build, nothing for a native one.
 read -r -a target_emulator <<<"${WAVEGEN_TARGET_EMULATOR:-}"
