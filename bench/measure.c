@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The wavegen developers */
+/* SPDX-License-Identifier: MIT */
+
 /* measure PROGRAM [ARGUMENTS...]: runs the program with this environment and
  * its output sent to /dev/null, and prints
  * "<wall nanoseconds> <peak resident KiB> <exit status>".

@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The wavegen developers */
+/* SPDX-License-Identifier: MIT */
+
 /* The floor for wavegen's overhead: the same job in plain C, with the same
  * driver declarations, linked against the same driver, printing the same
  * text. */

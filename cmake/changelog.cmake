@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
+
 # A release is its top entry in packaging/changelog, read as Debian's tools
 # read it. Sets:
 #   WAVEGEN_CHANGELOG_VERSION     the version in the heading

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
+
 # Makes the Debian package from a finished build:
 #   cmake -DSETTINGS=<build>/packaging/deb_settings.cmake -DOUTPUT_DIR=<folder> -P make_deb.cmake
 # The build's "deb" target runs it. The package is assembled by dpkg-deb,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The wavegen developers
+// SPDX-License-Identifier: MIT
+
 // The simulated 2000A-series unit: a stand-in for libps2000a.so.2 with the
 // same soname, symbol version and prototypes, so wavegen links and runs with
 // no instrument attached. It acts as one connected unit and is configured by

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The wavegen developers
+// SPDX-License-Identifier: MIT
+
 #include "generator_control.hpp"
 
 #include "ps2000a_calls.h"

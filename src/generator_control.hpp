@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The wavegen developers
+// SPDX-License-Identifier: MIT
+
 // Generator control: the only code that talks to the oscilloscope driver.
 // It prints nothing; open_unit and start_sine hand the driver's status back
 // unchanged, close_unit drops it.

@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The wavegen developers */
+/* SPDX-License-Identifier: MIT */
+
 /* The three calls of libps2000a.so.2 that wavegen makes, with the types it
  * passes. Generator control calls them; the simulated driver and the
  * benchmark's C reference include this header too, so the compiler holds

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The wavegen developers
+// SPDX-License-Identifier: MIT
+
 // wavegen: starts a steady sine wave on the built-in signal generator of a
 // 2000A-series oscilloscope, holds it five seconds, closes the unit.
 #include <cerrno>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
 # Builds and installs wavegen as a user with the instrument's driver would,
 # naming the driver's folder, and checks that the program finds it there
 # with no help from the environment. The simulated driver, copied to a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The wavegen developers
+// SPDX-License-Identifier: MIT
+
 // Drivers that misbehave as real ones may: the simulated driver, with one
 // call renamed to simulated_call by the build and defined here in its
 // place. The definition that the build names is compiled:

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
 # hardening_test.sh FILE...: each file has Debian's hardening, as Debian's
 # hardening-check sees it. Exempt: stack-clash protection (nothing here to
 # probe, and hardening-check does not fail on it) and control-flow protection

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix as a user would, and checks what
 # lands there: the program, its manual page, copyright and changelog by
 # default, the simulated driver only when asked for, and no run path into

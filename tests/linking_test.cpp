@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The wavegen developers
+// SPDX-License-Identifier: MIT
+
 // How wavegen meets the driver: which libraries it needs, which symbol
 // versions it binds, and that nothing ties it to the simulation.
 #include "process.hpp"

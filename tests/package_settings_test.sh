@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
 # The package's version, maintainer and date follow the changelog at every
 # configure, and a maintainer named on the command line holds for that
 # configure only. Works on a copy of the source, configured without tests.

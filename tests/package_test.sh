@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
 # Makes the Debian package of this build, reads its control fields and file
 # list, runs lintian and hardening-check on it, then unpacks it and runs the
 # unpacked program's usage path against the simulated driver.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The wavegen developers
+// SPDX-License-Identifier: MIT
+
 // Running a program as a user's shell would: arguments, an environment of
 // our choosing, standard output and error captured to files.
 #ifndef WAVEGEN_TESTS_PROCESS_HPP

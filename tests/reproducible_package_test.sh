@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
 # The README's package command, run in trees of this commit in folders of
 # different names, at different times and under umasks 022 and 077, with
 # nothing set in the environment, makes the same package byte for byte. What

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
 # What the shell tests share; sourced, not run.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }

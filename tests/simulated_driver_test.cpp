@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The wavegen developers
+// SPDX-License-Identifier: MIT
+
 // The simulated unit on its own, called as a driver is: its settings, its
 // record of calls, and that it holds one unit and only that unit's handle.
 #include "process.hpp"

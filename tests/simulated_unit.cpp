@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The wavegen developers
+// SPDX-License-Identifier: MIT
+
 #include "simulated_unit.hpp"
 
 #include "simulated_driver.hpp"

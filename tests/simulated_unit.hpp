@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The wavegen developers
+// SPDX-License-Identifier: MIT
+
 // wavegen run against the simulated unit, with the unit's settings and
 // its record of every driver call.
 #ifndef WAVEGEN_TESTS_SIMULATED_UNIT_HPP

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The wavegen developers
+// SPDX-License-Identifier: MIT
+
 // wavegen as its users see it: standard output byte for byte, an empty
 // standard error, the exit status, and what reached the driver.
 #include "simulated_driver.hpp"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
+
 # 64-bit ARM boards (Raspberry Pi 3 and later with a 64-bit system).
 set(wavegen_debian_arch arm64)
 set(wavegen_gnu_triplet aarch64-linux-gnu)

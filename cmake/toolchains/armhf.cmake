@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
+
 # 32-bit ARM boards with hardware floating point (ARMv7 and later).
 set(wavegen_debian_arch armhf)
 set(wavegen_gnu_triplet arm-linux-gnueabihf)

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
+
 # Cross-building with Debian's cross compilers, running the target's
 # programs under qemu user emulation. Included by the files named after
 # each Debian architecture, which set:
