@@ -23,6 +23,9 @@ execute_process(
 # driver is found by the loader's own search. A build for a driver folder
 # keeps its run path in the build tree and in a plain install only.
 file(RPATH_REMOVE FILE "${tree}/usr/bin/wavegen")
+# Nor the compiler's record of its options, which names the build's folders.
+execute_process(COMMAND "${OBJCOPY}" --remove-section=.GCC.command.line "${tree}/usr/bin/wavegen"
+    COMMAND_ERROR_IS_FATAL ANY)
 
 # Depends: what dpkg-shlibdeps finds that the program needs.
 execute_process(

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
@@ -36,6 +37,23 @@ unit_state the_unit; // one process, one unit
 constexpr int decimal = 10;
 constexpr int hexadecimal = 16;
 
+// These two stand in for string_view's substr() and starts_with(), whose
+// range check can throw: unoptimized, that throw stays in and brings in the
+// C++ runtime, which no driver should load.
+
+bool starts_with(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() &&
+           std::char_traits<char>::compare(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// The name of "NAME=value".
+std::string_view setting_name(std::string_view setting)
+{
+    const std::size_t equals = setting.find('=');
+    return equals == std::string_view::npos ? setting : std::string_view(setting.data(), equals);
+}
+
 // The whole text as one number of the base given: no white space, no sign
 // that the type cannot take, no trailing text, nothing out of range.
 template <typename Number> bool parse_whole(std::string_view text, int base, Number *value)
@@ -54,9 +72,10 @@ template <typename Number> bool parse_whole(std::string_view text, int base, Num
 // negative value keeps its 32 bits.
 bool parse_status(std::string_view text, ps2000a_status *status)
 {
-    if (text.starts_with("0x") || text.starts_with("0X")) {
+    if (starts_with(text, "0x") || starts_with(text, "0X")) {
         std::uint32_t bits = 0;
-        if (!parse_whole(text.substr(2), hexadecimal, &bits)) {
+        text.remove_prefix(2);
+        if (!parse_whole(text, hexadecimal, &bits)) {
             return false;
         }
         *status = static_cast<ps2000a_status>(bits);
@@ -93,7 +112,7 @@ bool all_settings_known()
     const std::string_view prefix = setting_prefix;
     for (char **entry = environ; *entry != nullptr; ++entry) {
         const std::string_view setting = *entry;
-        if (setting.starts_with(prefix) && !is_known_setting(setting.substr(0, setting.find('=')))) {
+        if (starts_with(setting, prefix) && !is_known_setting(setting_name(setting))) {
             return false;
         }
     }
@@ -127,7 +146,7 @@ bool append_to_call_log(record &line, int formatted_length)
     const auto used = static_cast<std::size_t>(formatted_length);
     timespec now{};
     (void)clock_gettime(CLOCK_MONOTONIC, &now);
-    const int stamp = std::snprintf(&line.at(used), line.size() - used, " time=%lld.%09ld\n",
+    const int stamp = std::snprintf(line.data() + used, line.size() - used, " time=%lld.%09ld\n",
                                     static_cast<long long>(now.tv_sec), now.tv_nsec);
     if (stamp < 0 || static_cast<std::size_t>(stamp) >= line.size() - used) {
         return false;

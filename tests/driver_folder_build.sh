@@ -8,10 +8,11 @@
 # what a shell would trip over: a quote, spaces and a dollar sign.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
-source_dir=$1
-simulated_driver=$2
-readelf=$3
-shift 3 # the rest: options for the build, such as the compiler flags of this one
+# Named inputs: source_dir, simulated_driver (the library to play the
+# installed driver), readelf, fortify_exemption (as for package_test.sh);
+# then the options for the build, such as the compiler flags of this one.
+take_inputs source_dir simulated_driver readelf fortify_exemption -- "$@"
+set -- "${more_arguments[@]}"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-driver-folder-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -33,12 +34,16 @@ done
 expect_run 1 "$usage_text" env -i PATH=/usr/bin:/bin "$work/build/wavegen-sim"
 
 # The package carries no run path: the loader's own search finds the driver.
-if [ -f "$work/build/packaging/deb_settings.cmake" ]; then
+if [ ! -f "$work/build/packaging/deb_settings.cmake" ]; then
+    echo "left out: the package's run path, as this system cannot make the package"
+elif ! command -v lintian >/dev/null; then
+    echo "left out: the package's run path, as lintian is not installed"
+else
     cmake --build "$work/build" --target deb >/dev/null
     package=$(find "$work/build/packages" -name '*.deb')
     dpkg -x "$package" "$work/unpacked"
     runpath=$(run_path "$readelf" "$work/unpacked/usr/bin/wavegen")
     [ -z "$runpath" ] || fail "the package's program carries the run path $runpath"
-    expect_lintian_clean "$package"
+    expect_lintian_clean "$package" "$fortify_exemption"
 fi
 echo "driver folder build: run path and loading as expected"

@@ -1,14 +1,59 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
-# hardening_test.sh FILE...: each file has Debian's hardening, as Debian's
-# hardening-check sees it. Exempt: stack-clash protection (nothing here to
-# probe, and hardening-check does not fail on it) and control-flow protection
-# (Debian 12's start files lack it).
+# hardening_test.sh [NAME=VALUE...] FILE...: each file has Debian's
+# hardening, as Debian's hardening-check sees it. Named inputs:
+#   readelf=PROGRAM            binutils' readelf
+#   recorded_flag=FLAG         must be in every record of the compiler's
+#                              options in the file (.GCC.command.line); one
+#                              input for each flag
+#   fortify_exemption=REASON   why this build cannot fortify libc calls
+# Exempt, as Debian's own programs fail them too:
+#   - control-flow integrity (x86 CET): on amd64 the C library's start files
+#     lack its notes in Debian 12 and 13 alike, so the linker drops them from
+#     every program (dpkg fails it as well); elsewhere it is an x86 feature;
+#   - branch protection, anywhere but arm64: an arm64 feature;
+#   - stack-clash protection, which hardening-check cannot tell apart from
+#     its absence in code without large stack frames: the compiler's record
+#     shows it instead.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
-command -v hardening-check >/dev/null || fail "hardening-check (Debian package devscripts) is not installed"
+readelf=readelf
+recorded_flags=()
+fortify_exemption=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        readelf=* | fortify_exemption=*) declare "$1" ;;
+        recorded_flag=*) recorded_flags+=("${1#recorded_flag=}") ;;
+        *) break ;;
+    esac
+    shift
+done
+[ $# -gt 0 ] || fail "no file to check"
+command -v hardening-check >/dev/null ||
+    skip "hardening-check (Debian package devscripts) is not installed"
+
+knows_branch_protection=0
+hardening-check --help 2>&1 | grep -q -- --nobranchprotection && knows_branch_protection=1
 for file in "$@"; do
-    report=$(hardening-check --nocfprotection "$file" 2>&1) || fail "not hardened: $report"
+    exemptions=(--nocfprotection)
+    if [ "$knows_branch_protection" = 1 ] && ! "$readelf" -h "$file" | grep -q 'Machine: *AArch64'; then
+        exemptions+=(--nobranchprotection)
+    fi
+    if [ -n "$fortify_exemption" ]; then
+        echo "fortify source exempt: $fortify_exemption"
+        exemptions+=(--nofortify)
+    fi
+    report=$(hardening-check "${exemptions[@]}" "$file" 2>&1) || fail "not hardened: $report"
     echo "$report"
+
+    [ ${#recorded_flags[@]} -gt 0 ] || continue
+    records=$("$readelf" -p .GCC.command.line "$file" | sed -n 's/^ *\[ *[0-9a-f]*\] *//p')
+    [ -n "$records" ] || fail "$file holds no record of the compiler's options"
+    for flag in "${recorded_flags[@]}"; do
+        while read -r record; do
+            [[ " $record " =~ \ $flag[=\ ] ]] || fail "$file was compiled without $flag: $record"
+        done <<<"$records"
+        echo " compiled with $flag"
+    done
 done

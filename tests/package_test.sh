@@ -15,16 +15,11 @@ source "$tests_dir/shell_support.sh"
 #   release_date          the changelog's top entry's date, which every file carries
 #   readelf               binutils' readelf
 #   sanitized             1: the sanitizers' runtimes are dependencies too
-for input in "$@"; do
-    case "$input" in
-        make_deb=* | deb_settings=* | simulated_driver_dir=* | version=* | architecture=* | release_date=* | \
-            readelf=* | sanitized=*) declare "$input" ;;
-        *) fail "unknown input: $input" ;;
-    esac
-done
-for name in make_deb deb_settings simulated_driver_dir version architecture release_date readelf sanitized; do
-    [ -n "${!name:-}" ] || fail "no $name given"
-done
+#   fortify_exemption     why this build cannot fortify libc calls; empty when it can
+take_inputs make_deb deb_settings simulated_driver_dir version architecture release_date readelf sanitized \
+    fortify_exemption -- "$@"
+[ ${#more_arguments[@]} -eq 0 ] || fail "unknown inputs: ${more_arguments[*]}"
+command -v lintian >/dev/null || skip "lintian (Debian package lintian) is not installed"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -54,7 +49,7 @@ contents=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $NF }' | sort | tr '
 [ "$contents" = "./usr/bin/wavegen ./usr/share/doc/wavegen/changelog.gz ./usr/share/doc/wavegen/copyright ./usr/share/man/man1/wavegen.1.gz " ] ||
     fail "package holds: $contents"
 
-expect_lintian_clean "$package"
+expect_lintian_clean "$package" "$fortify_exemption"
 
 # Every entry, the control member's too, is dated as the release.
 release_time=$(date -u -d "$release_date" '+%Y-%m-%d %H:%M')
@@ -78,7 +73,7 @@ for compressed in "$doc/changelog.gz" "$work/root/usr/share/man/man1/wavegen.1.g
     header=$(od -A n -t x1 -j 3 -N 5 "$compressed" | tr -d ' \n')
     [ "$header" = 0000000000 ] || fail "$compressed carries a name or a time stamp: $header"
 done
-"$tests_dir/hardening_test.sh" "$program" >/dev/null
+"$tests_dir/hardening_test.sh" "readelf=$readelf" "fortify_exemption=$fortify_exemption" "$program" >/dev/null
 
 expect_run 1 "$usage_text" \
     env -i LD_LIBRARY_PATH="$simulated_driver_dir" "${target_emulator[@]}" "$program"

@@ -9,10 +9,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
 source_dir=$1
 
-if ! git -C "$source_dir" rev-parse --verify --quiet HEAD >/dev/null; then
-    echo "not a git checkout: nothing to clone"
-    exit 77
-fi
+git -C "$source_dir" rev-parse --verify --quiet HEAD >/dev/null || skip "not a git checkout: nothing to clone"
 package_command=$("$source_dir/tools/readme-block" "package command")
 [ -n "$package_command" ] || fail "README.md has no package command"
 

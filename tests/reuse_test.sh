@@ -4,9 +4,10 @@
 # reuse_test.sh SOURCE: every file of the checkout says its licence and
 # copyright, as the REUSE tool reads them.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
 source_dir=$1
-command -v reuse >/dev/null || { echo "skipped: reuse (Debian package reuse) is not installed"; exit 77; }
+command -v reuse >/dev/null || skip "reuse (Debian package reuse) is not installed"
 # Without git, reuse would read the build folders too.
 git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
-    { echo "skipped: not a git checkout, so reuse cannot tell what belongs to it"; exit 77; }
+    skip "not a git checkout, so reuse cannot tell what belongs to it"
 reuse --root "$source_dir" lint

@@ -3,6 +3,28 @@
 # What the shell tests share; sourced, not run.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# CTest reports the test as skipped, with the reason (SKIP_RETURN_CODE 77).
+skip() { echo "skipped: $*"; exit 77; }
+
+# take_inputs NAME... -- ARGUMENT...: sets each variable NAME from an
+# argument NAME=VALUE. The first argument that is no such input ends them;
+# it and the rest are left in more_arguments. Every NAME must be given.
+take_inputs() {
+    local names=() name
+    while [ "$1" != -- ]; do
+        names+=("$1")
+        shift
+    done
+    shift
+    while [ $# -gt 0 ] && [[ "$1" == *=* ]] && [[ " ${names[*]} " == *" ${1%%=*} "* ]]; do
+        declare -g "$1"
+        shift
+    done
+    more_arguments=("$@")
+    for name in "${names[@]}"; do
+        [ -n "${!name+set}" ] || fail "no $name given"
+    done
+}
 
 # expect_run STATUS OUTPUT COMMAND...: the command must exit with STATUS,
 # print OUTPUT on standard output and nothing on standard error.
@@ -19,13 +41,19 @@ expect_run() {
     [ -z "$written_errors" ] || fail "$* wrote to stderr: $written_errors"
 }
 
-# expect_lintian_clean PACKAGE: lintian finds nothing, its info and pedantic
-# tags included; its own advice against running as root is no finding about
-# the package.
+# expect_lintian_clean PACKAGE [FORTIFY_EXEMPTION]: lintian finds nothing,
+# its info and pedantic tags included, but for unfortified libc calls where
+# the build has a reason, which is printed. Its own advice against running
+# as root is no finding about the package.
 expect_lintian_clean() {
+    local package=$1 fortify_exemption=${2:-} allowed=()
+    if [ -n "$fortify_exemption" ]; then
+        echo "lintian's hardening-no-fortify-functions allowed: $fortify_exemption"
+        allowed=(--suppress-tags hardening-no-fortify-functions)
+    fi
     local findings
-    findings=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$1" 2>&1 |
-        grep -v '^running with root privileges is not recommended!$') || true
+    findings=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "${allowed[@]}" \
+        "$package" 2>&1 | grep -v '^running with root privileges is not recommended!$') || true
     [ -z "$findings" ] || fail "lintian: $findings"
 }
 
