@@ -33,8 +33,10 @@ done
 command -v hardening-check >/dev/null ||
     skip "hardening-check (Debian package devscripts) is not installed"
 
+# Debian 13's hardening-check checks branch protection; Debian 12's does not.
+help=$(hardening-check --help 2>&1) || true
 knows_branch_protection=0
-hardening-check --help 2>&1 | grep -q -- --nobranchprotection && knows_branch_protection=1
+[[ "$help" != *--nobranchprotection* ]] || knows_branch_protection=1
 for file in "$@"; do
     exemptions=(--nocfprotection)
     if [ "$knows_branch_protection" = 1 ] && ! "$readelf" -h "$file" | grep -q 'Machine: *AArch64'; then
