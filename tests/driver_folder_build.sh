@@ -40,7 +40,7 @@ elif ! command -v lintian >/dev/null; then
     echo "left out: the package's run path, as lintian is not installed"
 else
     cmake --build "$work/build" --target deb >/dev/null
-    package=$(find "$work/build/packages" -name '*.deb')
+    package=$(find "$work/build/packages" -name 'wavegen_*.deb')
     dpkg -x "$package" "$work/unpacked"
     runpath=$(run_path "$readelf" "$work/unpacked/usr/bin/wavegen")
     [ -z "$runpath" ] || fail "the package's program carries the run path $runpath"

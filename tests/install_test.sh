@@ -13,7 +13,7 @@ expected_runpath=$3 # the driver folder, or empty
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-install-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-files_under() { (cd "$1" && find . \( -type f -o -type l \) | sort | tr '\n' ' '); }
+files_under() { (cd "$1" && find . \( -type f -o -type l \) | LC_ALL=C sort | tr '\n' ' '); }
 
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 listed=$(files_under "$work/prefix")
@@ -23,12 +23,20 @@ listed=$(files_under "$work/prefix")
 runpath=$(run_path "$readelf" "$work/prefix/bin/wavegen")
 [ "$runpath" = "$expected_runpath" ] || fail "installed program has run path '$runpath'"
 
-cmake --install "$build_dir" --prefix "$work/simulated" --component simulated_driver >/dev/null
-driver=$(cd "$work/simulated" && find . -name 'libps2000a.so*')
+# The simulated unit's component, beside the program: its launcher, its
+# manual page and documents, and the driver in a folder of its own.
+cmake --install "$build_dir" --prefix "$work/prefix" --component simulated_driver >/dev/null
+driver=$(cd "$work/prefix" && find . -name 'libps2000a.so*')
 case "$driver" in
     ./lib*/wavegen/simulated_driver/libps2000a.so.2) ;;
     *) fail "simulated driver installed as '$driver'" ;;
 esac
+listed=$(files_under "$work/prefix")
+[ "$listed" = "./bin/wavegen ./bin/wavegen-sim $driver ./share/doc/wavegen-sim/changelog.gz ./share/doc/wavegen-sim/copyright ./share/doc/wavegen/changelog.gz ./share/doc/wavegen/copyright ./share/man/man1/wavegen-sim.1.gz ./share/man/man1/wavegen.1.gz " ] ||
+    fail "installed with the simulated unit: $listed"
 expect_run 1 "$usage_text" \
-    env -i LD_LIBRARY_PATH="$work/simulated/${driver%/*}" "${target_emulator[@]}" "$work/prefix/bin/wavegen"
-echo "install: program, manual page and the simulated driver's component as expected"
+    env -i LD_LIBRARY_PATH="$work/prefix/${driver%/*}" "${target_emulator[@]}" "$work/prefix/bin/wavegen"
+if [ ${#target_emulator[@]} -eq 0 ]; then # the launcher starts the program itself
+    expect_run 1 "$usage_text" env -i PATH=/usr/bin:/bin "$work/prefix/bin/wavegen-sim"
+fi
+echo "install: program, manual pages and the simulated driver's component as expected"

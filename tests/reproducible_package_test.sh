@@ -16,36 +16,44 @@ package_command=$("$source_dir/tools/readme-block" "package command")
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-reproducible-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# package_in FOLDER UMASK: runs the command in FOLDER, prints the package's path.
+# package_in FOLDER UMASK: runs the command in FOLDER, prints the folder
+# that holds the packages it made.
 package_in() {
     (cd "$1" && umask "$2" && env -u SOURCE_DATE_EPOCH bash -euo pipefail -c "$package_command") >"$work/log" 2>&1 ||
         fail "the package command failed in $1: $(cat "$work/log")"
-    sed -n 's/^-- package: //p' "$work/log"
+    local made
+    made=$(sed -n 's/^-- package: //p' "$work/log")
+    [ "$(echo "$made" | wc -l)" -eq 2 ] || fail "the package command made in $1: '$made'"
+    dirname "$(echo "$made" | head -n 1)"
 }
 # A clone; an exported tree, with no .git; and, where this runs as root, a
 # clone that another user owns, which git itself would refuse to read.
 git clone --quiet "$source_dir" "$work/clone"
-packages=("$(package_in "$work/clone" 022)")
+folders=("$(package_in "$work/clone" 022)")
 sleep 1 # every time stamp the clock could give differs from the first build's
 mkdir "$work/an exported tree, elsewhere"
 git -C "$source_dir" archive HEAD | tar -x -C "$work/an exported tree, elsewhere"
-packages+=("$(package_in "$work/an exported tree, elsewhere" 077)")
+folders+=("$(package_in "$work/an exported tree, elsewhere" 077)")
 if [ "$(id -u)" -eq 0 ]; then
     git clone --quiet "$source_dir" "$work/owned by nobody"
     chown -R nobody: "$work/owned by nobody"
-    packages+=("$(package_in "$work/owned by nobody" 022)")
+    folders+=("$(package_in "$work/owned by nobody" 022)")
 else
     echo "not root: the build in a checkout that another user owns is left out"
 fi
 
-for package in "${packages[@]}"; do
-    [ -n "$package" ] || fail "a build made no package"
-    cmp -s "${packages[0]}" "$package" && continue
-    for different in "${packages[0]}" "$package"; do
-        echo "$different:"
-        dpkg-deb -c "$different"
-        dpkg-deb --ctrl-tarfile "$different" | tar -tv
+names=$(cd "${folders[0]}" && ls -- *.deb)
+for folder in "${folders[@]}"; do
+    [ "$(cd "$folder" && ls -- *.deb)" = "$names" ] || fail "$folder holds other packages than ${folders[0]}"
+    for name in $names; do
+        cmp -s "${folders[0]}/$name" "$folder/$name" && continue
+        for different in "${folders[0]}/$name" "$folder/$name"; do
+            echo "$different:"
+            dpkg-deb -c "$different"
+            dpkg-deb --ctrl-tarfile "$different" | tar -tv
+        done
+        fail "the packages $name differ"
     done
-    fail "the packages differ"
 done
-echo "reproducible from ${#packages[@]} trees: $(basename "${packages[0]}"), $(sha256sum <"${packages[0]}" | cut -d' ' -f1)"
+echo "reproducible from ${#folders[@]} trees:"
+(cd "${folders[0]}" && sha256sum -- *.deb)
