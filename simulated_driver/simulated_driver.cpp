@@ -68,8 +68,9 @@ template <typename Number> bool parse_whole(std::string_view text, int base, Num
     return true;
 }
 
-// Decimal from -2^31 to 2^32 - 1, or 0x and hex digits without a sign; a
-// negative value keeps its 32 bits.
+// Decimal from -2^31 to 2^32 - 1, or 0x or 0X and hex digits without a
+// sign, below 2^32 however many leading zeros; a negative value keeps its
+// 32 bits.
 bool parse_status(std::string_view text, ps2000a_status *status)
 {
     if (starts_with(text, "0x") || starts_with(text, "0X")) {

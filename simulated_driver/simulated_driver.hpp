@@ -6,7 +6,9 @@
 // no instrument attached. It acts as one connected unit and is configured by
 // environment variables: the statuses and the handle are read each time the
 // unit is opened, the call log at every call. Any other WAVEGEN_SIM_
-// variable is a mistyped setting and fails the open.
+// variable is a mistyped setting and fails the open. Its users' reference,
+// settings, statuses and call log alike, is wavegen-sim(1), made from
+// docs/wavegen-sim.1.in.
 #ifndef WAVEGEN_SIMULATED_DRIVER_HPP
 #define WAVEGEN_SIMULATED_DRIVER_HPP
 
@@ -17,8 +19,9 @@
 
 namespace simulated_driver {
 
-// Settings. Statuses are decimal (-2147483648 to 4294967295) or 0x and up
-// to eight hex digits; a handle is decimal, -32768 to 32767.
+// Settings. A status is decimal, -2147483648 to 4294967295, or 0x or 0X
+// and hexadecimal digits for a value below 2^32 (leading zeros pass); a
+// handle is decimal, -32768 to 32767.
 constexpr const char *open_status_variable = "WAVEGEN_SIM_OPEN_STATUS";
 constexpr const char *siggen_status_variable = "WAVEGEN_SIM_SIGGEN_STATUS";
 constexpr const char *close_status_variable = "WAVEGEN_SIM_CLOSE_STATUS";

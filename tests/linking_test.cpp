@@ -6,6 +6,7 @@
 #include "process.hpp"
 #include "simulated_driver.hpp"
 #include "simulated_unit.hpp"
+#include "target_emulator.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -213,7 +214,7 @@ TEST(SimulationLauncher, HoldsATenthOfTheTimeUnderFaketimeAtTenTimesTheSpeed)
     if (std::string(FAKETIME_PROGRAM).empty()) {
         GTEST_SKIP() << "faketime (Debian package faketime) is not installed";
     }
-    if (!std::string(WAVEGEN_TARGET_EMULATOR).empty()) {
+    if (!testing_support::target_emulator.empty()) {
         GTEST_SKIP() << "faketime's library is the build machine's, not the emulated target's";
     }
     if (WAVEGEN_SANITIZED) {

@@ -3,6 +3,8 @@
 
 #include "process.hpp"
 
+#include "target_emulator.hpp"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -10,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <system_error>
@@ -161,16 +162,10 @@ run_result run_program(const std::string &program, const std::vector<std::string
 started_process start_target_program(const std::string &program, const std::vector<std::string> &arguments,
                                      const environment &env, const scratch_dir &dir, output_to output)
 {
-    // The emulator and its options, separated by single spaces; empty for
-    // a native build.
-    std::vector<std::string> command;
-    std::istringstream emulator_words(WAVEGEN_TARGET_EMULATOR);
-    for (std::string word; emulator_words >> word;) {
-        command.push_back(word);
-    }
-    if (command.empty()) {
+    if (target_emulator.empty()) {
         return start_program(program, arguments, env, dir, output);
     }
+    std::vector<std::string> command = target_emulator;
     const std::string emulator = command.front();
     command.erase(command.begin());
     command.push_back(program);

@@ -63,9 +63,14 @@ run_path() {
     "$1" --dynamic --wide "$2" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p'
 }
 
-# The words that start a program built for the target: the emulator and its
-# options for a cross build, nothing for a native one.
-read -r -a target_emulator <<<"${WAVEGEN_TARGET_EMULATOR:-}"
+# The words that start a program built for the target, target_emulator:
+# the emulator and its options for a cross build, nothing for a native one.
+# The build writes them, each quoted as it is, to the file that
+# WAVEGEN_TARGET_EMULATOR_FILE names.
+target_emulator=()
+if [ -n "${WAVEGEN_TARGET_EMULATOR_FILE:-}" ]; then
+    source "$WAVEGEN_TARGET_EMULATOR_FILE"
+fi
 
 # What wavegen prints when called without arguments. It needs no unit, yet
 # proves that the loader found and bound a driver: the program binds every

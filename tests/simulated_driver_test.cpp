@@ -88,6 +88,12 @@ TEST_F(SimulatedDriver, ReturnsTheConfiguredStatuses)
     EXPECT_EQ(ps2000aCloseUnit(opened_handle), -2);
     EXPECT_EQ(ps2000aCloseUnit(opened_handle), sim::status_bad_handle) << "a failed close still closes";
 
+    // Hexadecimal takes either case of its 0x and any number of leading zeros.
+    setenv(sim::siggen_status_variable, "0X000000000000000000FF", 1);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(start(opened_handle), 255);
+    EXPECT_EQ(ps2000aCloseUnit(opened_handle), -2);
+
     setenv(sim::open_status_variable, "4294967295", 1);
     std::int16_t untouched = -7;
     EXPECT_EQ(ps2000aOpenUnit(&untouched, nullptr), -1);
@@ -172,13 +178,15 @@ TEST_F(SimulatedDriver, RecordsEveryCallWithExactFloatsAndMonotonicTime)
                     "ps2000aSetSigGenBuiltIn handle=5 offset_voltage=-1 pk_to_pk=4000000000 wave_type=3 "
                     "start_frequency=1 stop_frequency=2 increment=0.25 dwell_time=1.00000001e-07 "
                     "sweep_type=4 operation=5 shots=6 sweeps=7 trigger_type=8 trigger_source=9 "
-                    "ext_in_threshold=-10 status=90001",
+                    "ext_in_threshold=-10 status=" +
+                        std::to_string(sim::status_bad_handle),
                     "ps2000aCloseUnit handle=-12 status=0"));
     EXPECT_EQ(std::strtof("0.100000001", nullptr), 0.1F) << "the record's floats read back exactly";
     EXPECT_EQ(std::strtof("1.00000001e-07", nullptr), 1e-7F);
 }
 
-// Each call that cannot record itself fails with 90005 and changes nothing,
+// Each call that cannot record itself fails with status_log_unwritable and
+// changes nothing,
 // except that a close still closes.
 TEST_F(SimulatedDriver, FailsEveryCallThatCannotBeRecorded)
 {
@@ -214,8 +222,9 @@ TEST_F(SimulatedDriver, FailsEveryCallThatCannotBeRecorded)
     for (const auto &call : testing_support::parse_call_log(read_file(log))) {
         recorded.push_back(call.function + " " + call.at("handle") + " " + call.at("status"));
     }
-    EXPECT_THAT(recorded, testing::ElementsAre("ps2000aOpenUnit 6 0", "ps2000aSetSigGenBuiltIn 6 0",
-                                               "ps2000aSetSigGenBuiltIn 6 90001"))
+    EXPECT_THAT(recorded,
+                testing::ElementsAre("ps2000aOpenUnit 6 0", "ps2000aSetSigGenBuiltIn 6 0",
+                                     "ps2000aSetSigGenBuiltIn 6 " + std::to_string(sim::status_bad_handle)))
         << "only the calls that could be recorded";
 }
 

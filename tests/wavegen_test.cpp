@@ -51,21 +51,7 @@ void expect_failed_run(const run_result &result, const std::string &expected_out
     EXPECT_LT(result.elapsed, 4s) << "a failed run waits for nothing";
 }
 
-// --- Too few arguments --------------------------------------------------------
-
-class Usage : public testing::TestWithParam<std::vector<std::string>> {};
-
-TEST_P(Usage, PrintsUsageAndNeverCallsTheDriver)
-{
-    simulated_unit unit;
-    const run_result result = unit.run(GetParam());
-    expect_failed_run(result, usage_text);
-    EXPECT_FALSE(unit.call_log_exists());
-}
-
-INSTANTIATE_TEST_SUITE_P(TooFewArguments, Usage,
-                         testing::Values(std::vector<std::string>{}, std::vector<std::string>{"440"},
-                                         std::vector<std::string>{""}));
+// --- Arguments ----------------------------------------------------------------
 
 TEST(ExtraArguments, AreIgnored)
 {
@@ -198,7 +184,7 @@ TEST_P(Handle, FromOpenGoesUnchangedToSetUpAndClose)
 {
     simulated_unit unit;
     unit.set(sim::handle_variable, GetParam());
-    unit.set(sim::siggen_status_variable, "13"); // the unit answers 90001 instead to any other handle
+    unit.set(sim::siggen_status_variable, "13"); // any other handle gets status_bad_handle
 
     const run_result result = unit.run({"440", "500"});
 
@@ -213,98 +199,155 @@ TEST_P(Handle, FromOpenGoesUnchangedToSetUpAndClose)
 
 INSTANTIATE_TEST_SUITE_P(Values, Handle, testing::Values("1", "0", "16384", "32767", "-32768"));
 
-// --- Driver failures -----------------------------------------------------------
+// --- Outcomes, as the manual page's exit status table has them -------------------
 
-struct failure_case {
-    const char *setting;
-    std::string status;
-    std::string message;
+const std::string unit_handle = "42";
+
+std::string open_failure(ps2000a_status status)
+{
+    return echo_line("440", "500") + "Failed to open picoscope with " + std::to_string(status) + "\n";
+}
+
+std::string set_up_failure(ps2000a_status status)
+{
+    return echo_line("440", "500") + "Failed to configure signal generator with " + std::to_string(status) +
+           "\n";
+}
+
+struct outcome_case {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> settings; // besides the handle
+    std::string output;
+    int exit_status;
+    std::vector<std::string> calls; // none: the driver is never called
 };
 
-void PrintTo(const failure_case &c, std::ostream *os)
+void PrintTo(const outcome_case &c, std::ostream *os)
 {
-    *os << c.setting << "=" << c.status;
+    *os << c.name;
 }
 
-class OpenFailure : public testing::TestWithParam<failure_case> {};
+class Outcome : public testing::TestWithParam<outcome_case> {};
 
-TEST_P(OpenFailure, ReportsTheStatusAndTouchesNothingElse)
+TEST_P(Outcome, OutputExitStatusAndDriverCalls)
 {
-    const failure_case &failure = GetParam();
+    const outcome_case &expected = GetParam();
     simulated_unit unit;
-    unit.set(failure.setting, failure.status);
+    unit.set(sim::handle_variable, unit_handle);
+    for (const auto &[variable, value] : expected.settings) {
+        unit.set(variable, value);
+    }
 
-    const run_result result = unit.run({"440", "500"});
+    const run_result result = unit.run(expected.arguments);
 
-    expect_failed_run(result, echo_line("440", "500") + failure.message);
-    EXPECT_THAT(function_names(unit.calls()), ElementsAre(open_call));
+    EXPECT_EQ(result.out, expected.output);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.terminating_signal, 0);
+    EXPECT_EQ(result.exit_status, expected.exit_status);
+    if (expected.calls.empty()) {
+        EXPECT_FALSE(unit.call_log_exists()) << "the driver was called";
+        EXPECT_LT(result.elapsed, 4s) << "a failed run waits for nothing";
+        return;
+    }
+    const auto calls = unit.calls();
+    ASSERT_THAT(function_names(calls), testing::ElementsAreArray(expected.calls));
+    if (calls.size() < 3) {
+        EXPECT_LT(result.elapsed, 4s) << "a failed run waits for nothing";
+        return;
+    }
+    const driver_call &close = calls[2];
+    EXPECT_EQ(close.at("handle"), unit_handle);
+    if (expected.exit_status != 0) {
+        EXPECT_LT(result.elapsed, 4s) << "a failed run waits for nothing";
+        EXPECT_LT(between(calls[1], close), 1s) << "no hold after a failed set-up";
+        return;
+    }
+    // A complete run, whatever the close's status.
+    EXPECT_EQ(calls[1].at("status"), "0");
+    EXPECT_EQ(close.at("status"), expected.settings.at(sim::close_status_variable));
+    EXPECT_GE(result.elapsed, 5s);
+    EXPECT_GE(between(calls[1], close), 5s) << "the output runs five seconds";
+    EXPECT_LT(between(calls[1], close), 5750ms) << "in one wait of five seconds";
 }
+
+const std::vector<std::string> opened{open_call};
+const std::vector<std::string> opened_set_up_closed{open_call, siggen_call, close_call};
 
 INSTANTIATE_TEST_SUITE_P(
-    Statuses, OpenFailure,
+    ExitStatusTable, Outcome,
     testing::Values(
-        failure_case{sim::open_status_variable, "3", "Failed to open picoscope with 3\n"},
-        failure_case{sim::open_status_variable, "-5", "Failed to open picoscope with -5\n"},
-        failure_case{sim::open_status_variable, "0xFFFFFFFF", "Failed to open picoscope with -1\n"},
-        failure_case{sim::open_status_variable, "0x80000000", "Failed to open picoscope with -2147483648\n"},
+        // Fewer than two arguments.
+        outcome_case{"NoArguments", {}, {}, usage_text, 1, {}},
+        outcome_case{"OneArgument", {"440"}, {}, usage_text, 1, {}},
+        outcome_case{"OneEmptyArgument", {""}, {}, usage_text, 1, {}},
+        // The driver cannot open a unit.
+        outcome_case{
+            "OpenFails", {"440", "500"}, {{sim::open_status_variable, "3"}}, open_failure(3), 1, opened},
+        outcome_case{"OpenFailsNegative",
+                     {"440", "500"},
+                     {{sim::open_status_variable, "-5"}},
+                     open_failure(-5),
+                     1,
+                     opened},
+        outcome_case{"OpenFailsAllBits",
+                     {"440", "500"},
+                     {{sim::open_status_variable, "0xFFFFFFFF"}},
+                     open_failure(-1),
+                     1,
+                     opened},
+        outcome_case{"OpenFailsSignBit",
+                     {"440", "500"},
+                     {{sim::open_status_variable, "0x80000000"}},
+                     open_failure(INT32_MIN),
+                     1,
+                     opened},
         // A mistyped setting of the simulation fails the open, never passes unnoticed.
-        failure_case{sim::siggen_status_variable, "13x", "Failed to open picoscope with 90002\n"},
-        failure_case{"WAVEGEN_SIM_OPEN_STAUTS", "3", "Failed to open picoscope with 90002\n"}));
-
-class SetUpFailure : public testing::TestWithParam<failure_case> {};
-
-TEST_P(SetUpFailure, ReportsTheStatusAndClosesTheUnitAtOnce)
-{
-    const failure_case &failure = GetParam();
-    simulated_unit unit;
-    unit.set(sim::handle_variable, "42");
-    unit.set(failure.setting, failure.status);
-
-    const run_result result = unit.run({"440", "500"});
-
-    expect_failed_run(result, echo_line("440", "500") + failure.message);
-    const auto calls = unit.calls();
-    ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
-    EXPECT_EQ(calls[2].at("handle"), "42");
-    EXPECT_LT(between(calls[1], calls[2]), 1s) << "no hold after a failed set-up";
-}
-
-INSTANTIATE_TEST_SUITE_P(Statuses, SetUpFailure,
-                         testing::Values(failure_case{sim::siggen_status_variable, "13",
-                                                      "Failed to configure signal generator with 13\n"},
-                                         failure_case{
-                                             sim::siggen_status_variable, "2147483647",
-                                             "Failed to configure signal generator with 2147483647\n"},
-                                         failure_case{sim::siggen_status_variable, "4294967295",
-                                                      "Failed to configure signal generator with -1\n"}));
-
-// --- Complete runs: each holds five seconds ---------------------------------------
-
-class CompleteRun : public testing::TestWithParam<std::string> {};
-
-// The close status does not change the outcome.
-TEST_P(CompleteRun, HoldsFiveSecondsThenClosesAndSaysDone)
-{
-    simulated_unit unit;
-    unit.set(sim::handle_variable, "77");
-    unit.set(sim::close_status_variable, GetParam());
-
-    const run_result result = unit.run({"440", "500"});
-
-    EXPECT_EQ(result.out, echo_line("440", "500") + "Done\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_GE(result.elapsed, 5s);
-    const auto calls = unit.calls();
-    ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
-    EXPECT_EQ(calls[1].at("status"), "0");
-    EXPECT_EQ(calls[2].at("handle"), "77");
-    EXPECT_EQ(calls[2].at("status"), GetParam());
-    EXPECT_GE(between(calls[1], calls[2]), 5s) << "the output runs five seconds";
-    EXPECT_LT(between(calls[1], calls[2]), 5750ms) << "in one wait of five seconds";
-}
-
-INSTANTIATE_TEST_SUITE_P(CloseStatus, CompleteRun, testing::Values("0", "7"));
+        outcome_case{"UnreadableSetting",
+                     {"440", "500"},
+                     {{sim::siggen_status_variable, "13x"}},
+                     open_failure(sim::status_bad_setting),
+                     1,
+                     opened},
+        outcome_case{"UnknownSetting",
+                     {"440", "500"},
+                     {{"WAVEGEN_SIM_OPEN_STAUTS", "3"}},
+                     open_failure(sim::status_bad_setting),
+                     1,
+                     opened},
+        // The generator refuses the settings; the unit is closed at once.
+        outcome_case{"SetUpFails",
+                     {"440", "500"},
+                     {{sim::siggen_status_variable, "13"}},
+                     set_up_failure(13),
+                     1,
+                     opened_set_up_closed},
+        outcome_case{"SetUpFailsLargest",
+                     {"440", "500"},
+                     {{sim::siggen_status_variable, "2147483647"}},
+                     set_up_failure(INT32_MAX),
+                     1,
+                     opened_set_up_closed},
+        outcome_case{"SetUpFailsAllBits",
+                     {"440", "500"},
+                     {{sim::siggen_status_variable, "4294967295"}},
+                     set_up_failure(-1),
+                     1,
+                     opened_set_up_closed},
+        // The run completes, even when the driver fails to close the unit.
+        outcome_case{"Complete",
+                     {"440", "500"},
+                     {{sim::close_status_variable, "0"}},
+                     echo_line("440", "500") + "Done\n",
+                     0,
+                     opened_set_up_closed},
+        outcome_case{"CompleteThoughCloseFails",
+                     {"440", "500"},
+                     {{sim::close_status_variable, "7"}},
+                     echo_line("440", "500") + "Done\n",
+                     0,
+                     opened_set_up_closed}),
+    [](const testing::TestParamInfo<outcome_case> &info) { return info.param.name; });
 
 TEST(SignalDuringHold, EndsTheRunAtOnceKeepingTheRedirectedEchoLine)
 {
