@@ -26,9 +26,8 @@ cmake --build "$work/build" >/dev/null
 cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
 
 for program in "$work/build/src/wavegen" "$work/prefix/bin/wavegen"; do
-    runpath=$(run_path "$readelf" "$program")
-    [ "$runpath" = "$work/driver" ] || fail "$program has run path '$runpath', not the driver folder"
-    "$readelf" --dynamic "$program" | grep -q '(RUNPATH)' || fail "$program's run path is no RUNPATH"
+    runpath=$(run_path "$readelf" "$program" RUNPATH)
+    [ "$runpath" = "$work/driver" ] || fail "$program has RUNPATH '$runpath', not the driver folder"
     expect_run 1 "$usage_text" env -i "${target_emulator[@]}" "$program"
 done
 expect_run 1 "$usage_text" env -i PATH=/usr/bin:/bin "$work/build/wavegen-sim"

@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix as a user would, and checks what
 # lands there: the program, its manual page, copyright and changelog by
-# default, the simulated driver only when asked for, and no run path into
-# the build tree.
+# default, the simulated unit's component only when asked for, and no run
+# path into the build tree.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
 build_dir=$1
@@ -20,8 +20,12 @@ listed=$(files_under "$work/prefix")
 [ "$listed" = "./bin/wavegen ./share/doc/wavegen/changelog.gz ./share/doc/wavegen/copyright ./share/man/man1/wavegen.1.gz " ] ||
     fail "installed: $listed"
 
-runpath=$(run_path "$readelf" "$work/prefix/bin/wavegen")
-[ "$runpath" = "$expected_runpath" ] || fail "installed program has run path '$runpath'"
+# No run path but the driver folder, never one into the build tree, in the
+# build tree's program as in the installed one.
+for program in "$build_dir/src/wavegen" "$work/prefix/bin/wavegen"; do
+    runpath=$(run_path "$readelf" "$program")
+    [ "$runpath" = "$expected_runpath" ] || fail "$program has run path '$runpath'"
+done
 
 # The simulated unit's component, beside the program: its launcher, its
 # manual page and documents, and the driver in a folder of its own.

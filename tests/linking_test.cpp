@@ -127,22 +127,6 @@ TEST(ProgramLinking, BindsTheThreeDriverCallsToTheirSymbolVersion)
                                      "U ps2000aCloseUnit@PS2000A"));
 }
 
-TEST(ProgramLinking, CarriesNoRunPathButTheDriverFolder)
-{
-    std::vector<std::string> paths = dynamic_entries(WAVEGEN_PROGRAM, "RUNPATH");
-    const std::vector<std::string> rpaths = dynamic_entries(WAVEGEN_PROGRAM, "RPATH");
-    paths.insert(paths.end(), rpaths.begin(), rpaths.end());
-    const std::string driver_dir = WAVEGEN_DRIVER_DIR;
-    if (driver_dir.empty()) {
-        EXPECT_THAT(paths, testing::IsEmpty());
-    } else {
-        EXPECT_THAT(paths, testing::ElementsAre(driver_dir));
-    }
-    for (const auto &path : paths) {
-        EXPECT_EQ(path.find(SIMULATED_DRIVER_DIR), std::string::npos) << path;
-    }
-}
-
 TEST(ProgramLinking, WithoutADriverTheLoaderRefusesToStartIt)
 {
     if (!std::string(WAVEGEN_DRIVER_DIR).empty()) {

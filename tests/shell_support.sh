@@ -57,10 +57,11 @@ expect_lintian_clean() {
     [ -z "$findings" ] || fail "lintian: $findings"
 }
 
-# run_path READELF FILE: the run path that FILE carries, of either kind
-# (RUNPATH or RPATH), or nothing.
+# run_path READELF FILE [KIND]: the run path that FILE carries, of the KIND
+# given (RUNPATH or RPATH) or of either, or nothing.
 run_path() {
-    "$1" --dynamic --wide "$2" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p'
+    local kind=${3:-R[UN]*PATH}
+    "$1" --dynamic --wide "$2" | sed -n "s/.*($kind).*\\[\\(.*\\)\\]/\\1/p"
 }
 
 # The words that start a program built for the target, target_emulator:
