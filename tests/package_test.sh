@@ -21,6 +21,7 @@ take_inputs make_deb deb_settings simulated_driver_dir version architecture rele
     fortify_exemption -- "$@"
 [ ${#more_arguments[@]} -eq 0 ] || fail "unknown inputs: ${more_arguments[*]}"
 command -v lintian >/dev/null || skip "lintian (Debian package lintian) is not installed"
+command -v hardening-check >/dev/null || skip "hardening-check (Debian package devscripts) is not installed"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
