@@ -3,7 +3,6 @@
 
 // wavegen: starts a steady sine wave on the built-in signal generator of a
 // 2000A-series oscilloscope, holds it five seconds, closes the unit.
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +22,9 @@ constexpr unsigned hold_seconds = 5;
 void keep_standard_streams_open()
 {
     for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
-        // The lower numbers are open, so open() returns this one.
-        if (fcntl(stream, F_GETFD) == -1 && errno == EBADF) {
+        // F_GETFD fails on a closed number only. The lower numbers are
+        // open, so open() returns this one.
+        if (fcntl(stream, F_GETFD) == -1) {
             (void)open("/dev/null", O_RDWR);
         }
     }
