@@ -245,21 +245,21 @@ TEST_P(Outcome, OutputExitStatusAndDriverCalls)
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.terminating_signal, 0);
     EXPECT_EQ(result.exit_status, expected.exit_status);
+    if (expected.exit_status != 0) {
+        EXPECT_LT(result.elapsed, 4s) << "a failed run waits for nothing";
+    }
     if (expected.calls.empty()) {
         EXPECT_FALSE(unit.call_log_exists()) << "the driver was called";
-        EXPECT_LT(result.elapsed, 4s) << "a failed run waits for nothing";
         return;
     }
     const auto calls = unit.calls();
     ASSERT_THAT(function_names(calls), testing::ElementsAreArray(expected.calls));
     if (calls.size() < 3) {
-        EXPECT_LT(result.elapsed, 4s) << "a failed run waits for nothing";
         return;
     }
     const driver_call &close = calls[2];
     EXPECT_EQ(close.at("handle"), unit_handle);
     if (expected.exit_status != 0) {
-        EXPECT_LT(result.elapsed, 4s) << "a failed run waits for nothing";
         EXPECT_LT(between(calls[1], close), 1s) << "no hold after a failed set-up";
         return;
     }
