@@ -3,34 +3,47 @@
 # SPDX-License-Identifier: MIT
 # Builds and installs wavegen as a user with the instrument's driver would,
 # naming the driver's folder, and checks that the program finds it there
-# with no help from the environment. The simulated driver, copied to a
-# folder of its own, plays the installed driver. The folders' names hold
-# what a shell would trip over: a quote, spaces and a dollar sign.
+# with no help from the environment, while its wavegen-sim still reaches
+# the simulated unit alone. The tests' stand-in for the vendor's driver,
+# copied to a folder of its own, plays the installed driver. The folders'
+# names hold what a shell would trip over: a quote, spaces and a dollar sign.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
-# Named inputs: source_dir, simulated_driver (the library to play the
-# installed driver), readelf, fortify_exemption (as for package_test.sh);
-# then the options for the build, such as the compiler flags of this one.
-take_inputs source_dir simulated_driver readelf fortify_exemption -- "$@"
+tests_dir=$(dirname "${BASH_SOURCE[0]}")
+source "$tests_dir/shell_support.sh"
+# Named inputs: source_dir; vendor_driver (the library to play the
+# installed driver); launcher, program and driver (where the build tree
+# keeps wavegen-sim, wavegen and the simulated driver); readelf and
+# fortify_exemption (as for package_test.sh); then the options for the
+# build, such as the compiler flags of this one.
+take_inputs source_dir vendor_driver launcher program driver readelf fortify_exemption -- "$@"
 set -- "${more_arguments[@]}"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-driver-folder-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 work="$scratch/it's a folder for \$HOME"
 mkdir -p "$work/driver"
-cp "$simulated_driver" "$work/driver/libps2000a.so.2"
+cp "$vendor_driver" "$work/driver/libps2000a.so.2"
 
 cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DWAVEGEN_BUILD_TESTS=OFF -DWAVEGEN_DRIVER_DIR="$work/driver" "$@" >/dev/null
 cmake --build "$work/build" >/dev/null
 cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
 
-for program in "$work/build/src/wavegen" "$work/prefix/bin/wavegen"; do
-    runpath=$(run_path "$readelf" "$program" RUNPATH)
-    [ "$runpath" = "$work/driver" ] || fail "$program has RUNPATH '$runpath', not the driver folder"
-    expect_run 1 "$usage_text" env -i "${target_emulator[@]}" "$program"
+for built in "$work/build/src/wavegen" "$work/prefix/bin/wavegen"; do
+    runpath=$(run_path "$readelf" "$built" RUNPATH)
+    [ "$runpath" = "$work/driver" ] || fail "$built has RUNPATH '$runpath', not the driver folder"
+    rm -f "$scratch/vendor.record"
+    expect_run 1 "$usage_text" env -i VENDOR_DRIVER_RECORD="$scratch/vendor.record" "${target_emulator[@]}" "$built"
+    [ "$(cat "$scratch/vendor.record")" = loaded ] || fail "$built did not load the driver of its run path"
 done
-expect_run 1 "$usage_text" env -i PATH=/usr/bin:/bin "$work/build/wavegen-sim"
+# LD_LIBRARY_PATH, which wavegen-sim sets, goes before the run path. Here,
+# a dollar sign in the folder's name makes it refuse.
+status=0
+errors=$(env -i PATH=/usr/bin:/bin "$work/build/$launcher" 440 500 2>&1 >/dev/null) || status=$?
+[ "$status" -eq 127 ] && [[ "$errors" == "wavegen-sim: cannot name "*"dollar sign" ]] ||
+    fail "wavegen-sim under a dollar sign: status $status, $errors"
+"$tests_dir/launcher_test.sh" "tree=$work/build" "launcher=$launcher" "program=$program" "driver=$driver" \
+    "vendor_driver_dir=$work/driver"
 
 # The package carries no run path: the loader's own search finds the driver.
 if [ ! -f "$work/build/packaging/deb_settings.cmake" ]; then

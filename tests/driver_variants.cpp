@@ -9,12 +9,19 @@
 //   ENDS_IN_CLOSE  the same inside ps2000aCloseUnit;
 //   HOLDS_ITS_LOG  ps2000aOpenUnit first opens the call log and keeps it
 //                  open, as a driver keeps its device and log files, so
-//                  the log takes the lowest free file number.
+//                  the log takes the lowest free file number;
+//   STANDS_IN_FOR_VENDOR  a driver that is not the simulated unit: loading
+//                  it appends "loaded" to the file that VENDOR_DRIVER_RECORD
+//                  names, and ps2000aOpenUnit appends its name and finds
+//                  no unit. The tests put it where the loader would look
+//                  for the vendor's driver, and it must never be loaded.
 #include "simulated_driver.hpp"
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
 
 #if defined(ENDS_IN_OPEN) || defined(HOLDS_ITS_LOG)
 #undef ps2000aOpenUnit
@@ -38,5 +45,32 @@ extern "C" ps2000a_status ps2000aCloseUnit(int16_t handle)
     (void)simulated_call(handle);
     (void)raise(SIGKILL);
     return 0;
+}
+#endif
+
+#ifdef STANDS_IN_FOR_VENDOR
+namespace {
+void record(const char *line)
+{
+    const char *path = std::getenv("VENDOR_DRIVER_RECORD");
+    const int file = path == nullptr ? -1 : open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (file >= 0) {
+        const bool written = write(file, line, std::strlen(line)) >= 0;
+        (void)written; // a record that cannot be made shows as none
+        (void)close(file);
+    }
+}
+
+[[gnu::constructor]] void record_loading()
+{
+    record("loaded\n");
+}
+} // namespace
+
+#undef ps2000aOpenUnit
+extern "C" ps2000a_status ps2000aOpenUnit(int16_t * /*handle*/, const char * /*serial*/)
+{
+    record("ps2000aOpenUnit\n");
+    return 3;
 }
 #endif

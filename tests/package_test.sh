@@ -17,8 +17,9 @@ source "$tests_dir/shell_support.sh"
 #   readelf               binutils' readelf
 #   sanitized             1: the sanitizers' runtimes are dependencies too
 #   fortify_exemption     why this build cannot fortify libc calls; empty when it can
+#   vendor_driver_dir     a stand-in for the vendor's driver, which wavegen-sim must never load
 take_inputs make_deb deb_settings simulated_driver_dir version architecture release_date readelf sanitized \
-    fortify_exemption -- "$@"
+    fortify_exemption vendor_driver_dir -- "$@"
 [ ${#more_arguments[@]} -eq 0 ] || fail "unknown inputs: ${more_arguments[*]}"
 command -v lintian >/dev/null || skip "lintian (Debian package lintian) is not installed"
 command -v hardening-check >/dev/null || skip "hardening-check (Debian package devscripts) is not installed"
@@ -109,8 +110,9 @@ expect_run 1 "$usage_text" \
 mv "$work/root" "$work/moved root"
 root="$work/moved root"
 if [ ${#target_emulator[@]} -gt 0 ]; then
-    mv "$root/usr/bin/wavegen" "$root/usr/bin/wavegen.target"
-    printf '#!/bin/sh\nexec %s "$0.target" "$@"\n' "$(printf '%q ' "${target_emulator[@]}")" >"$root/usr/bin/wavegen"
+    mv "$root/usr/bin/wavegen" "$work/wavegen.target"
+    printf '#!/bin/sh\nexec %s "$@"\n' "$(printf '%q ' "${target_emulator[@]}" "$work/wavegen.target")" \
+        >"$root/usr/bin/wavegen"
     chmod +x "$root/usr/bin/wavegen"
 fi
 call_log="$work/calls.log"
@@ -121,4 +123,6 @@ expect_run 0 $'Found freq, ample = 440 500\nDone' \
     fail "the installed simulated unit recorded: $(cat "$call_log")"
 expect_run 1 $'Found freq, ample = 440 500\nFailed to open picoscope with 3' \
     env -i PATH=/usr/bin:/bin WAVEGEN_SIM_OPEN_STATUS=3 "$root/usr/bin/wavegen-sim" 440 500
+"$tests_dir/launcher_test.sh" "tree=$root" launcher=usr/bin/wavegen-sim program=usr/bin/wavegen \
+    "driver=$driver_dir/libps2000a.so.2" "vendor_driver_dir=$vendor_driver_dir"
 echo "packages: wavegen and wavegen-sim with fields, files, lintian, hardening and a run as expected"
