@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <string>
@@ -33,6 +35,15 @@ struct unit_state {
 };
 
 unit_state the_unit; // one process, one unit
+
+// A status alone cannot say which setting was refused, or why: one line
+// on standard error does, "wavegen-sim: NAME=VALUE WHY". wavegen's own
+// lines stay alone on standard output.
+void report(std::string_view name, const char *value, const char *why, const char *detail = "")
+{
+    (void)dprintf(STDERR_FILENO, "wavegen-sim: %.*s=%s %s%s\n", static_cast<int>(name.size()), name.data(),
+                  value, why, detail);
+}
 
 constexpr int decimal = 10;
 constexpr int hexadecimal = 16;
@@ -93,13 +104,21 @@ bool parse_status(std::string_view text, ps2000a_status *status)
 bool read_status(const char *variable, ps2000a_status *status)
 {
     const char *text = std::getenv(variable);
-    return text == nullptr || parse_status(text, status);
+    if (text == nullptr || parse_status(text, status)) {
+        return true;
+    }
+    report(variable, text, "is not a status");
+    return false;
 }
 
 bool read_handle(std::int16_t *handle)
 {
     const char *text = std::getenv(handle_variable);
-    return text == nullptr || parse_whole(std::string_view(text), decimal, handle);
+    if (text == nullptr || parse_whole(std::string_view(text), decimal, handle)) {
+        return true;
+    }
+    report(handle_variable, text, "is not a handle");
+    return false;
 }
 
 bool is_known_setting(std::string_view name)
@@ -113,7 +132,10 @@ bool all_settings_known()
     const std::string_view prefix = setting_prefix;
     for (char **entry = environ; *entry != nullptr; ++entry) {
         const std::string_view setting = *entry;
-        if (starts_with(setting, prefix) && !is_known_setting(setting_name(setting))) {
+        const std::string_view name = setting_name(setting);
+        if (starts_with(setting, prefix) && !is_known_setting(name)) {
+            const char *value = name.size() < setting.size() ? *entry + name.size() + 1 : "";
+            report(name, value, "is not a setting of the simulated unit");
             return false;
         }
     }
@@ -131,18 +153,14 @@ bool read_settings(settings *config)
 constexpr std::size_t record_size = 1024;
 using record = std::array<char, record_size>;
 
-// Appends one line to the call log: the record that snprintf made of the
-// call, "<function> <name>=<value> ...", then " time=<monotonic seconds>".
-// One write per line, so a run cut short keeps every call it made. Without
-// a call log there is nothing to do, which counts as success.
-bool append_to_call_log(record &line, int formatted_length)
+// The record that snprintf made of the call, "<function> <name>=<value>
+// ...", then " time=<monotonic seconds>", appended to the file at path in
+// one write, so a run cut short keeps every call it made. nullptr when that
+// worked, else why not.
+const char *write_call_log_line(const char *path, record &line, int formatted_length)
 {
-    const char *path = std::getenv(call_log_variable);
-    if (path == nullptr) {
-        return true;
-    }
     if (formatted_length < 0 || static_cast<std::size_t>(formatted_length) >= line.size()) {
-        return false;
+        return "the call's line is too long";
     }
     const auto used = static_cast<std::size_t>(formatted_length);
     timespec now{};
@@ -150,16 +168,39 @@ bool append_to_call_log(record &line, int formatted_length)
     const int stamp = std::snprintf(line.data() + used, line.size() - used, " time=%lld.%09ld\n",
                                     static_cast<long long>(now.tv_sec), now.tv_nsec);
     if (stamp < 0 || static_cast<std::size_t>(stamp) >= line.size() - used) {
-        return false;
+        return "the call's line is too long";
     }
     const std::size_t length = used + static_cast<std::size_t>(stamp);
 
     const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (file < 0) {
+        return std::strerror(errno);
+    }
+    const ssize_t written = write(file, line.data(), length);
+    const int write_error = errno;
+    if (close(file) != 0) {
+        return std::strerror(errno);
+    }
+    if (written < 0) {
+        return std::strerror(write_error);
+    }
+    return static_cast<std::size_t>(written) == length ? nullptr : "only part of the call's line was written";
+}
+
+// Appends the call's line to the call log. Without a call log, or with an
+// empty name for one, there is nothing to do, which counts as success.
+bool append_to_call_log(record &line, int formatted_length)
+{
+    const char *path = std::getenv(call_log_variable);
+    if (path == nullptr || *path == '\0') {
+        return true;
+    }
+    const char *failure = write_call_log_line(path, line, formatted_length);
+    if (failure != nullptr) {
+        report(call_log_variable, path, "cannot be appended to: ", failure);
         return false;
     }
-    const bool written = write(file, line.data(), length) == static_cast<ssize_t>(length);
-    return close(file) == 0 && written;
+    return true;
 }
 
 // The log shows each status as the 32 bits the driver returns.

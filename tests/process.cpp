@@ -80,7 +80,8 @@ std::string drain_terminal(const started_process &process)
 } // namespace
 
 started_process start_program(const std::string &program, const std::vector<std::string> &arguments,
-                              const environment &env, const scratch_dir &dir, output_to output)
+                              const environment &env, const scratch_dir &dir, output_to output,
+                              closed_streams closed)
 {
     static int runs = 0;
     started_process process;
@@ -107,7 +108,11 @@ started_process start_program(const std::string &program, const std::vector<std:
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (closed.input) {
+        posix_spawn_file_actions_addclose(&actions, 0);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    }
     switch (output) {
     case output_to::file:
         posix_spawn_file_actions_addopen(&actions, 1, process.out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -121,8 +126,12 @@ started_process start_program(const std::string &program, const std::vector<std:
         posix_spawn_file_actions_addclose(&actions, 1);
         break;
     }
-    posix_spawn_file_actions_addopen(&actions, 2, process.err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    if (closed.error) {
+        posix_spawn_file_actions_addclose(&actions, 2);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 2, process.err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    }
     process.start = std::chrono::steady_clock::now();
     const int failed =
         posix_spawn(&process.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -160,23 +169,25 @@ run_result run_program(const std::string &program, const std::vector<std::string
 }
 
 started_process start_target_program(const std::string &program, const std::vector<std::string> &arguments,
-                                     const environment &env, const scratch_dir &dir, output_to output)
+                                     const environment &env, const scratch_dir &dir, output_to output,
+                                     closed_streams closed)
 {
     if (target_emulator.empty()) {
-        return start_program(program, arguments, env, dir, output);
+        return start_program(program, arguments, env, dir, output, closed);
     }
     std::vector<std::string> command = target_emulator;
     const std::string emulator = command.front();
     command.erase(command.begin());
     command.push_back(program);
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return start_program(emulator, command, env, dir, output);
+    return start_program(emulator, command, env, dir, output, closed);
 }
 
 run_result run_target_program(const std::string &program, const std::vector<std::string> &arguments,
-                              const environment &env, const scratch_dir &dir, output_to output)
+                              const environment &env, const scratch_dir &dir, output_to output,
+                              closed_streams closed)
 {
-    return wait_for(start_target_program(program, arguments, env, dir, output));
+    return wait_for(start_target_program(program, arguments, env, dir, output, closed));
 }
 
 std::string read_file(const std::string &path)

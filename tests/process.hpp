@@ -36,6 +36,13 @@ enum class output_to {
     nowhere,  // closed: the program starts without a standard output
 };
 
+// Standard input and standard error, which a program may be started
+// without too; its standard output is closed by output_to::nowhere.
+struct closed_streams {
+    bool input = false;
+    bool error = false;
+};
+
 struct run_result {
     std::string out;
     std::string err;
@@ -56,7 +63,7 @@ struct started_process {
 
 started_process start_program(const std::string &program, const std::vector<std::string> &arguments,
                               const environment &env, const scratch_dir &dir,
-                              output_to output = output_to::file);
+                              output_to output = output_to::file, closed_streams closed = {});
 run_result wait_for(const started_process &process);
 run_result run_program(const std::string &program, const std::vector<std::string> &arguments,
                        const environment &env, const scratch_dir &dir);
@@ -65,10 +72,10 @@ run_result run_program(const std::string &program, const std::vector<std::string
 // target's emulator when the build is a cross build.
 started_process start_target_program(const std::string &program, const std::vector<std::string> &arguments,
                                      const environment &env, const scratch_dir &dir,
-                                     output_to output = output_to::file);
+                                     output_to output = output_to::file, closed_streams closed = {});
 run_result run_target_program(const std::string &program, const std::vector<std::string> &arguments,
                               const environment &env, const scratch_dir &dir,
-                              output_to output = output_to::file);
+                              output_to output = output_to::file, closed_streams closed = {});
 
 // The whole file, or "" when there is none.
 std::string read_file(const std::string &path);

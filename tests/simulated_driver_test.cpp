@@ -105,9 +105,36 @@ TEST_F(SimulatedDriver, RefusesToOpenWithoutAPlaceForTheHandle)
     EXPECT_EQ(ps2000aOpenUnit(nullptr, nullptr), sim::status_null_pointer);
 }
 
+// What the unit says on standard error while calls are made.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() { testing::internal::CaptureStderr(); }
+    ~StandardErrorCapture()
+    {
+        if (!taken_) {
+            (void)text();
+        }
+    }
+    StandardErrorCapture(const StandardErrorCapture &) = delete;
+    StandardErrorCapture &operator=(const StandardErrorCapture &) = delete;
+    std::string text()
+    {
+        taken_ = true;
+        return testing::internal::GetCapturedStderr();
+    }
+
+private:
+    bool taken_ = false;
+};
+
+const std::string not_a_status = "is not a status";
+const std::string not_a_handle = "is not a handle";
+const std::string not_a_setting = "is not a setting of the simulated unit";
+
 struct bad_setting {
     const char *variable;
     const char *value;
+    const std::string &why;
 };
 
 void PrintTo(const bad_setting &s, std::ostream *os)
@@ -117,33 +144,56 @@ void PrintTo(const bad_setting &s, std::ostream *os)
 
 class UnreadableSetting : public SimulatedDriver, public testing::WithParamInterface<bad_setting> {};
 
-TEST_P(UnreadableSetting, FailsTheOpen)
+// The open fails, and one line names the setting, its value and what is wrong.
+TEST_P(UnreadableSetting, FailsTheOpenSayingWhy)
 {
     setenv(GetParam().variable, GetParam().value, 1);
     opened_handle = -3;
+    StandardErrorCapture errors;
     EXPECT_EQ(open(), sim::status_bad_setting);
+    EXPECT_EQ(errors.text(), "wavegen-sim: " + std::string(GetParam().variable) + "=" + GetParam().value +
+                                 " " + GetParam().why + "\n");
     EXPECT_EQ(opened_handle, -3);
     unsetenv(GetParam().variable);
     EXPECT_EQ(open(), 0) << "the unit was left closed";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, UnreadableSetting,
-    testing::Values(
-        bad_setting{sim::open_status_variable, ""}, bad_setting{sim::open_status_variable, "abc"},
-        bad_setting{sim::open_status_variable, "12x"}, bad_setting{sim::open_status_variable, " 5"},
-        bad_setting{sim::open_status_variable, "+5"}, bad_setting{sim::open_status_variable, "--1"},
-        bad_setting{sim::open_status_variable, "4294967296"},
-        bad_setting{sim::open_status_variable, "-2147483649"}, bad_setting{sim::open_status_variable, "0x"},
-        bad_setting{sim::open_status_variable, "0x100000000"}, bad_setting{sim::open_status_variable, "0x-1"},
-        bad_setting{sim::siggen_status_variable, "1.5"},
-        bad_setting{sim::close_status_variable, "99999999999999999999999"},
-        bad_setting{sim::handle_variable, "32768"}, bad_setting{sim::handle_variable, "-32769"},
-        bad_setting{sim::handle_variable, "0x10"}, bad_setting{sim::handle_variable, "one"},
-        bad_setting{sim::handle_variable, "+1"},
-        // A mistyped name is no setting left at its default.
-        bad_setting{"WAVEGEN_SIM_OPEN_STAUTS", "3"}, bad_setting{"WAVEGEN_SIM_", ""},
-        bad_setting{"WAVEGEN_SIM_open_status", "0"}));
+INSTANTIATE_TEST_SUITE_P(Values, UnreadableSetting,
+                         testing::Values(bad_setting{sim::open_status_variable, "", not_a_status},
+                                         bad_setting{sim::open_status_variable, "abc", not_a_status},
+                                         bad_setting{sim::open_status_variable, "12x", not_a_status},
+                                         bad_setting{sim::open_status_variable, " 5", not_a_status},
+                                         bad_setting{sim::open_status_variable, "+5", not_a_status},
+                                         bad_setting{sim::open_status_variable, "--1", not_a_status},
+                                         bad_setting{sim::open_status_variable, "4294967296", not_a_status},
+                                         bad_setting{sim::open_status_variable, "-2147483649", not_a_status},
+                                         bad_setting{sim::open_status_variable, "0x", not_a_status},
+                                         bad_setting{sim::open_status_variable, "0x100000000", not_a_status},
+                                         bad_setting{sim::open_status_variable, "0x-1", not_a_status},
+                                         bad_setting{sim::siggen_status_variable, "1.5", not_a_status},
+                                         bad_setting{sim::close_status_variable, "99999999999999999999999",
+                                                     not_a_status},
+                                         bad_setting{sim::handle_variable, "32768", not_a_handle},
+                                         bad_setting{sim::handle_variable, "-32769", not_a_handle},
+                                         bad_setting{sim::handle_variable, "0x10", not_a_handle},
+                                         bad_setting{sim::handle_variable, "one", not_a_handle},
+                                         bad_setting{sim::handle_variable, "+1", not_a_handle},
+                                         // A mistyped name is no setting left at its default.
+                                         bad_setting{"WAVEGEN_SIM_OPEN_STAUTS", "3", not_a_setting},
+                                         bad_setting{"WAVEGEN_SIM_", "", not_a_setting},
+                                         bad_setting{"WAVEGEN_SIM_open_status", "0", not_a_setting},
+                                         bad_setting{"WAVEGEN_SIM_HANDLE_", "a=b", not_a_setting}));
+
+// An empty name is no call log, as an unset one is.
+TEST_F(SimulatedDriver, RecordsNothingUnderAnEmptyCallLogName)
+{
+    setenv(sim::call_log_variable, "", 1);
+    StandardErrorCapture errors;
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(start(opened_handle), 0);
+    EXPECT_EQ(ps2000aCloseUnit(opened_handle), 0);
+    EXPECT_EQ(errors.text(), "");
+}
 
 TEST_F(SimulatedDriver, RecordsEveryCallWithExactFloatsAndMonotonicTime)
 {
@@ -197,7 +247,12 @@ TEST_F(SimulatedDriver, FailsEveryCallThatCannotBeRecorded)
 
     setenv(sim::call_log_variable, unwritable.c_str(), 1);
     opened_handle = -3;
-    EXPECT_EQ(open(), sim::status_log_unwritable);
+    {
+        StandardErrorCapture errors;
+        EXPECT_EQ(open(), sim::status_log_unwritable);
+        EXPECT_EQ(errors.text(), "wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + unwritable +
+                                     " cannot be appended to: No such file or directory\n");
+    }
     EXPECT_EQ(opened_handle, -3) << "a failed open writes no handle";
 
     setenv(sim::call_log_variable, log.c_str(), 1);
@@ -214,7 +269,12 @@ TEST_F(SimulatedDriver, FailsEveryCallThatCannotBeRecorded)
     EXPECT_EQ(start(opened_handle), 0) << "the failed open left the open unit open";
 
     setenv(sim::call_log_variable, unwritable.c_str(), 1);
-    EXPECT_EQ(ps2000aCloseUnit(opened_handle), sim::status_log_unwritable);
+    {
+        StandardErrorCapture errors;
+        EXPECT_EQ(ps2000aCloseUnit(opened_handle), sim::status_log_unwritable);
+        EXPECT_THAT(errors.text(), testing::StartsWith("wavegen-sim: WAVEGEN_SIM_CALL_LOG="))
+            << "at every call";
+    }
     setenv(sim::call_log_variable, log.c_str(), 1);
     EXPECT_EQ(start(opened_handle), sim::status_bad_handle) << "the close closed all the same";
 

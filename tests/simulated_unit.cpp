@@ -82,9 +82,10 @@ void simulated_unit::set(const std::string &variable, const std::string &value)
     env_[variable] = value;
 }
 
-run_result simulated_unit::run(const std::vector<std::string> &arguments, output_to output)
+run_result simulated_unit::run(const std::vector<std::string> &arguments, output_to output,
+                               closed_streams closed)
 {
-    return run_target_program(WAVEGEN_PROGRAM, arguments, env_, dir_, output);
+    return run_target_program(WAVEGEN_PROGRAM, arguments, env_, dir_, output, closed);
 }
 
 started_process simulated_unit::start(const std::vector<std::string> &arguments)

@@ -36,7 +36,8 @@ public:
     // Sets one of the simulated driver's settings for the runs to come.
     void set(const std::string &variable, const std::string &value);
 
-    run_result run(const std::vector<std::string> &arguments, output_to output = output_to::file);
+    run_result run(const std::vector<std::string> &arguments, output_to output = output_to::file,
+                   closed_streams closed = {});
     started_process start(const std::vector<std::string> &arguments);
     [[nodiscard]] std::vector<driver_call> calls() const;
     [[nodiscard]] bool call_log_exists() const;

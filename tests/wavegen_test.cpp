@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -220,7 +222,8 @@ struct outcome_case {
     std::map<std::string, std::string> settings; // besides the handle
     std::string output;
     int exit_status;
-    std::vector<std::string> calls; // none: the driver is never called
+    std::vector<std::string> calls; // none: nothing reaches the call log
+    std::string errors{};           // what the simulated unit says of its settings
 };
 
 void PrintTo(const outcome_case &c, std::ostream *os)
@@ -242,14 +245,14 @@ TEST_P(Outcome, OutputExitStatusAndDriverCalls)
     const run_result result = unit.run(expected.arguments);
 
     EXPECT_EQ(result.out, expected.output);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, expected.errors);
     EXPECT_EQ(result.terminating_signal, 0);
     EXPECT_EQ(result.exit_status, expected.exit_status);
     if (expected.exit_status != 0) {
         EXPECT_LT(result.elapsed, 4s) << "a failed run waits for nothing";
     }
     if (expected.calls.empty()) {
-        EXPECT_FALSE(unit.call_log_exists()) << "the driver was called";
+        EXPECT_FALSE(unit.call_log_exists()) << "a call was recorded";
         return;
     }
     const auto calls = unit.calls();
@@ -302,19 +305,36 @@ INSTANTIATE_TEST_SUITE_P(
                      open_failure(INT32_MIN),
                      1,
                      opened},
-        // A mistyped setting of the simulation fails the open, never passes unnoticed.
+        // A mistyped setting of the simulation fails the open, never passes
+        // unnoticed, and the simulated unit says which and why.
         outcome_case{"UnreadableSetting",
                      {"440", "500"},
                      {{sim::siggen_status_variable, "13x"}},
                      open_failure(sim::status_bad_setting),
                      1,
-                     opened},
+                     opened,
+                     "wavegen-sim: WAVEGEN_SIM_SIGGEN_STATUS=13x is not a status\n"},
         outcome_case{"UnknownSetting",
                      {"440", "500"},
                      {{"WAVEGEN_SIM_OPEN_STAUTS", "3"}},
                      open_failure(sim::status_bad_setting),
                      1,
-                     opened},
+                     opened,
+                     "wavegen-sim: WAVEGEN_SIM_OPEN_STAUTS=3 is not a setting of the simulated unit\n"},
+        outcome_case{"UnwritableCallLog",
+                     {"440", "500"},
+                     {{sim::call_log_variable, "/dev/null/calls.log"}},
+                     open_failure(sim::status_log_unwritable),
+                     1,
+                     {},
+                     "wavegen-sim: WAVEGEN_SIM_CALL_LOG=/dev/null/calls.log cannot be appended to: "
+                     "Not a directory\n"},
+        outcome_case{"EmptyCallLogNameRecordsNothing",
+                     {"440", "500"},
+                     {{sim::call_log_variable, ""}, {sim::open_status_variable, "3"}},
+                     open_failure(3),
+                     1,
+                     {}},
         // The generator refuses the settings; the unit is closed at once.
         outcome_case{"SetUpFails",
                      {"440", "500"},
@@ -407,42 +427,72 @@ INSTANTIATE_TEST_SUITE_P(SetUpStatus, OutputOrderAtClose,
                          testing::Values("13",  // the set-up failure's line
                                          "0")); // Done, after the hold
 
+// The streams that a caller may leave closed, as the shell's <&- >&- and 2>&-.
+struct closing {
+    const char *shell;
+    output_to output;
+    testing_support::closed_streams also_closed;
+};
+
 struct closed_output_case {
     const char *setting;
     std::string status;
     int exit_status;
     std::vector<std::string> calls;
+    std::string errors; // what the simulated unit says, where standard error is open
 };
+
+void PrintTo(const closing &c, std::ostream *os)
+{
+    *os << c.shell;
+}
 
 void PrintTo(const closed_output_case &c, std::ostream *os)
 {
     *os << c.setting << "=" << c.status;
 }
 
-// Started without a standard output, wavegen must not write into the file
-// that the driver opens first and keeps, which takes the free number 1:
-// what it prints is lost, and the driver's log holds only the driver's lines.
-class ClosedOutput : public testing::TestWithParam<closed_output_case> {};
+// Started without some of its standard streams, wavegen must not write into
+// the file that the driver opens first and keeps, which takes the lowest
+// free number: its lines, and the simulated unit's, are lost, and the
+// driver's log holds only the driver's lines.
+class ClosedStreams : public testing::TestWithParam<std::tuple<closing, closed_output_case>> {};
 
-TEST_P(ClosedOutput, NothingLandsInTheDriversFiles)
+TEST_P(ClosedStreams, NothingLandsInTheDriversFiles)
 {
-    const closed_output_case &expected = GetParam();
+    const auto &[closed, expected] = GetParam();
     simulated_unit unit(DRIVER_HOLDING_ITS_LOG_DIR);
     unit.set(expected.setting, expected.status);
 
-    const run_result result = unit.run({"440", "500"}, output_to::nowhere);
+    const run_result result = unit.run({"440", "500"}, closed.output, closed.also_closed);
 
     EXPECT_EQ(result.exit_status, expected.exit_status);
-    EXPECT_EQ(result.err, "");
-    EXPECT_THAT(function_names(unit.calls()), testing::ElementsAreArray(expected.calls))
-        << unit.call_log_text();
+    EXPECT_EQ(result.err, closed.also_closed.error ? "" : expected.errors);
+    std::vector<std::string> lines;
+    std::istringstream log(unit.call_log_text());
+    for (std::string line; std::getline(log, line);) {
+        lines.push_back(line);
+    }
+    EXPECT_THAT(lines, testing::Each(testing::StartsWith("ps2000a"))) << "only the driver's lines";
+    EXPECT_THAT(function_names(unit.calls()), testing::ElementsAreArray(expected.calls));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Outcomes, ClosedOutput,
-    testing::Values(
-        closed_output_case{sim::open_status_variable, "3", 1, {open_call}},
-        closed_output_case{sim::siggen_status_variable, "13", 1, {open_call, siggen_call, close_call}},
-        closed_output_case{sim::close_status_variable, "0", 0, {open_call, siggen_call, close_call}}));
+    Outcomes, ClosedStreams,
+    testing::Combine(
+        testing::Values(closing{">&-", output_to::nowhere, {}},
+                        closing{"<&- >&-", output_to::nowhere, {.input = true}},
+                        closing{"2>&-", output_to::file, {.error = true}},
+                        closing{"<&- >&- 2>&-", output_to::nowhere, {.input = true, .error = true}}),
+        testing::Values(closed_output_case{sim::open_status_variable, "3", 1, {open_call}, ""},
+                        closed_output_case{sim::open_status_variable,
+                                           "3x",
+                                           1,
+                                           {open_call},
+                                           "wavegen-sim: WAVEGEN_SIM_OPEN_STATUS=3x is not a status\n"},
+                        closed_output_case{
+                            sim::siggen_status_variable, "13", 1, {open_call, siggen_call, close_call}, ""},
+                        closed_output_case{
+                            sim::close_status_variable, "0", 0, {open_call, siggen_call, close_call}, ""})));
 
 } // namespace
