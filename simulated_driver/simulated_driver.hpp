@@ -6,7 +6,8 @@
 // no instrument attached. It acts as one connected unit and is configured by
 // environment variables: the statuses and the handle are read each time the
 // unit is opened, the call log at every call. Any other WAVEGEN_SIM_
-// variable is a mistyped setting and fails the open. Its users' reference,
+// variable is a mistyped setting and fails the open. Each refused setting
+// and unwritable call log is told in one line on standard error. Its users' reference,
 // settings, statuses and call log alike, is wavegen-sim(1), made from
 // docs/wavegen-sim.1.in.
 #ifndef WAVEGEN_SIMULATED_DRIVER_HPP
@@ -26,8 +27,9 @@ constexpr const char *open_status_variable = "WAVEGEN_SIM_OPEN_STATUS";
 constexpr const char *siggen_status_variable = "WAVEGEN_SIM_SIGGEN_STATUS";
 constexpr const char *close_status_variable = "WAVEGEN_SIM_CLOSE_STATUS";
 constexpr const char *handle_variable = "WAVEGEN_SIM_HANDLE";
-// A file to which every call appends one line; a call whose line cannot be
-// written fails with status_log_unwritable.
+// A file to which every call appends one line, or none when unset or
+// empty; a call whose line cannot be written fails with
+// status_log_unwritable.
 constexpr const char *call_log_variable = "WAVEGEN_SIM_CALL_LOG";
 
 // Every setting's name starts so, and these are all there are.
