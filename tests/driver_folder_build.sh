@@ -12,10 +12,9 @@ tests_dir=$(dirname "${BASH_SOURCE[0]}")
 source "$tests_dir/shell_support.sh"
 # Named inputs: source_dir; vendor_driver (the library to play the
 # installed driver); launcher, program and driver (where the build tree
-# keeps wavegen-sim, wavegen and the simulated driver); readelf and
-# fortify_exemption (as for package_test.sh); then the options for the
-# build, such as the compiler flags of this one.
-take_inputs source_dir vendor_driver launcher program driver readelf fortify_exemption -- "$@"
+# keeps wavegen-sim, wavegen and the simulated driver); readelf; then the
+# options for the build, such as the compiler flags of this one.
+take_inputs source_dir vendor_driver launcher program driver readelf -- "$@"
 set -- "${more_arguments[@]}"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-driver-folder-XXXXXX")
@@ -45,17 +44,4 @@ errors=$(env -i PATH=/usr/bin:/bin "$work/build/$launcher" 440 500 2>&1 >/dev/nu
 "$tests_dir/launcher_test.sh" "tree=$work/build" "launcher=$launcher" "program=$program" "driver=$driver" \
     "vendor_driver_dir=$work/driver"
 
-# The package carries no run path: the loader's own search finds the driver.
-if [ ! -f "$work/build/packaging/deb_settings.cmake" ]; then
-    echo "left out: the package's run path, as this system cannot make the package"
-elif ! command -v lintian >/dev/null; then
-    echo "left out: the package's run path, as lintian is not installed"
-else
-    cmake --build "$work/build" --target deb >/dev/null
-    package=$(find "$work/build/packages" -name 'wavegen_*.deb')
-    dpkg -x "$package" "$work/unpacked"
-    runpath=$(run_path "$readelf" "$work/unpacked/usr/bin/wavegen")
-    [ -z "$runpath" ] || fail "the package's program carries the run path $runpath"
-    expect_lintian_clean "$package" "$fortify_exemption"
-fi
 echo "driver folder build: run path and loading as expected"

@@ -49,7 +49,10 @@ for file in "$@"; do
     report=$(hardening-check "${exemptions[@]}" "$file" 2>&1) || fail "not hardened: $report"
     echo "$report"
 
-    [ ${#recorded_flags[@]} -gt 0 ] || continue
+    if [ ${#recorded_flags[@]} -eq 0 ]; then
+        echo " no record of the compiler's options in this build; its log shows the flags"
+        continue
+    fi
     records=$("$readelf" -p .GCC.command.line "$file" | sed -n 's/^ *\[ *[0-9a-f]*\] *//p')
     [ -n "$records" ] || fail "$file holds no record of the compiler's options"
     for flag in "${recorded_flags[@]}"; do

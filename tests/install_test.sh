@@ -2,9 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix as a user would, and checks what
-# lands there: the program, its manual page, copyright and changelog by
-# default, the simulated unit's component only when asked for, and no run
-# path into the build tree.
+# lands there: the program and its manual page by default, the simulated
+# unit's component only when asked for, and no run path into the build tree.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
 build_dir=$1
@@ -17,7 +16,7 @@ files_under() { (cd "$1" && find . \( -type f -o -type l \) | LC_ALL=C sort | tr
 
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 listed=$(files_under "$work/prefix")
-[ "$listed" = "./bin/wavegen ./share/doc/wavegen/changelog.gz ./share/doc/wavegen/copyright ./share/man/man1/wavegen.1.gz " ] ||
+[ "$listed" = "./bin/wavegen ./share/man/man1/wavegen.1 " ] ||
     fail "installed: $listed"
 
 # No run path but the driver folder, never one into the build tree, in the
@@ -28,7 +27,7 @@ for program in "$build_dir/src/wavegen" "$work/prefix/bin/wavegen"; do
 done
 
 # The simulated unit's component, beside the program: its launcher, its
-# manual page and documents, and the driver in a folder of its own.
+# manual page, and the driver in a folder of its own.
 cmake --install "$build_dir" --prefix "$work/prefix" --component simulated_driver >/dev/null
 driver=$(cd "$work/prefix" && find . -name 'libps2000a.so*')
 case "$driver" in
@@ -36,7 +35,7 @@ case "$driver" in
     *) fail "simulated driver installed as '$driver'" ;;
 esac
 listed=$(files_under "$work/prefix")
-[ "$listed" = "./bin/wavegen ./bin/wavegen-sim $driver ./share/doc/wavegen-sim/changelog.gz ./share/doc/wavegen-sim/copyright ./share/doc/wavegen/changelog.gz ./share/doc/wavegen/copyright ./share/man/man1/wavegen-sim.1.gz ./share/man/man1/wavegen.1.gz " ] ||
+[ "$listed" = "./bin/wavegen ./bin/wavegen-sim $driver ./share/man/man1/wavegen-sim.1 ./share/man/man1/wavegen.1 " ] ||
     fail "installed with the simulated unit: $listed"
 expect_run 1 "$usage_text" \
     env -i LD_LIBRARY_PATH="$work/prefix/${driver%/*}" "${target_emulator[@]}" "$work/prefix/bin/wavegen"

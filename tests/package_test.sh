@@ -1,57 +1,62 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
-# Makes the Debian packages of this build, wavegen and wavegen-sim, reads
-# their control fields and file lists, runs lintian and hardening-check on
-# them, then installs both as dpkg -x would, moves them, and runs the
-# installed launcher against the installed simulated unit.
+# Checks the Debian packages that dpkg-buildpackage made for one
+# architecture, wavegen and wavegen-sim: their control fields and file
+# lists, dates, lintian and hardening-check; then installs both as dpkg -x
+# would, moves them, and runs the installed launcher against the installed
+# simulated unit in every way a user might start it.
 set -euo pipefail
-tests_dir=$(dirname "${BASH_SOURCE[0]}")
+tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$tests_dir/shell_support.sh"
 # Named inputs, each NAME=VALUE:
-#   make_deb              packaging/make_deb.cmake
-#   deb_settings          the build's deb_settings.cmake
-#   simulated_driver_dir  the folder of the simulated driver, to run the program
-#   version architecture  what the package must say of itself
-#   release_date          the changelog's top entry's date, which every file carries
-#   readelf               binutils' readelf
-#   sanitized             1: the sanitizers' runtimes are dependencies too
-#   fortify_exemption     why this build cannot fortify libc calls; empty when it can
-#   vendor_driver_dir     a stand-in for the vendor's driver, which wavegen-sim must never load
-take_inputs make_deb deb_settings simulated_driver_dir version architecture release_date readelf sanitized \
-    fortify_exemption vendor_driver_dir -- "$@"
+#   packages           the folder that holds the packages
+#   architecture       the Debian architecture of those to check
+#   source_dir         the source they were built from, for its changelog
+#   readelf            binutils' readelf
+#   vendor_driver_dir  a stand-in for the vendor's driver, built for that
+#                      architecture, which wavegen-sim must never load
+# A foreign architecture's programs start through the emulator that
+# WAVEGEN_TARGET_EMULATOR_FILE names (see shell_support.sh).
+take_inputs packages architecture source_dir readelf vendor_driver_dir -- "$@"
 [ ${#more_arguments[@]} -eq 0 ] || fail "unknown inputs: ${more_arguments[*]}"
+packages=$(cd "$packages" && pwd)
+source_dir=$(cd "$source_dir" && pwd)
+vendor_driver_dir=$(cd "$vendor_driver_dir" && pwd)
 command -v lintian >/dev/null || skip "lintian (Debian package lintian) is not installed"
 command -v hardening-check >/dev/null || skip "hardening-check (Debian package devscripts) is not installed"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-cmake -DSETTINGS="$deb_settings" -DOUTPUT_DIR="$work" -P "$make_deb" >/dev/null
-made=$(cd "$work" && ls -- *.deb | tr '\n' ' ')
-[ "$made" = "wavegen-sim_${version}_$architecture.deb wavegen_${version}_$architecture.deb " ] ||
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+release_epoch=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)
+made=$(cd "$packages" && ls -- *_"$version"_"$architecture".deb | tr '\n' ' ')
+[ "$made" = "wavegen-dbgsym_${version}_$architecture.deb wavegen-sim-dbgsym_${version}_$architecture.deb wavegen-sim_${version}_$architecture.deb wavegen_${version}_$architecture.deb " ] ||
     fail "packages made: $made"
-release_time=$(date -u -d "$release_date" '+%Y-%m-%d %H:%M')
+release_time=$(date -u -d "@$release_epoch" '+%Y-%m-%d %H:%M')
+# lintian reads the packages together, as the debug symbols' documents are
+# their package's.
+expect_lintian_clean "$packages"/*_"${version}_$architecture".deb
 
 # check_package NAME ELF_FILE DEPENDS FILES: the package's fields, files,
-# dates, lintian's verdict, and, unpacked into the scratch root, its
+# dates, and, unpacked into the scratch root, its
 # documents and its ELF_FILE's dependencies, run path and hardening.
 # DEPENDS: what it must depend on besides the C library.
 check_package() {
     local name=$1 elf_file=$2 other_depends=$3 expected_files=$4
-    local package="$work/${name}_${version}_$architecture.deb"
+    local package="$packages/${name}_${version}_$architecture.deb"
     field() { dpkg-deb -f "$package" "$1"; }
     [ "$(field Package)" = "$name" ] || fail "Package: $(field Package)"
     [ "$(field Version)" = "$version" ] || fail "$name: Version: $(field Version), not $version"
     [ "$(field Architecture)" = "$architecture" ] || fail "$name: Architecture: $(field Architecture)"
-    [ -n "$(field Maintainer)" ] && [ -n "$(field Section)" ] || fail "$name: no Maintainer or Section"
+    [ "$(field Maintainer)" = "$(sed -n 's/^Maintainer: //p' "$source_dir/debian/control")" ] ||
+        fail "$name: Maintainer: $(field Maintainer), not debian/control's"
+    [ -n "$(field Section)" ] || fail "$name: no Section"
     [ "$(field Description | wc -l)" -ge 3 ] || fail "$name: no long description: $(field Description)"
     # Besides the C library, nothing that Debian has: the driver is the vendor's.
     local depends
     depends=$(field Depends)
-    if [ "$sanitized" = 1 ]; then
-        depends=$(echo "$depends" | sed -E 's/(^|, )lib(asan|ubsan)[0-9]+( \([^)]*\))?//g; s/^, //')
-    fi
     [[ "$depends" =~ ^"$other_depends"libc6\ \(\>=\ ([0-9.]+)\)$ ]] ||
         fail "$name: Depends: $(field Depends)"
     local libc_version=${BASH_REMATCH[1]}
@@ -63,7 +68,6 @@ check_package() {
     local dated
     dated=$( (dpkg-deb -c "$package"; dpkg-deb --ctrl-tarfile "$package" | tar -tv) | awk '{ print $4, $5 }' | sort -u)
     [ "$dated" = "$release_time" ] || fail "$name: entries dated '$dated', not the release's $release_time"
-    expect_lintian_clean "$package" "$fortify_exemption"
 
     dpkg -x "$package" "$work/root"
     local elf="$work/root/$elf_file" newest_glibc runpath
@@ -74,10 +78,14 @@ check_package() {
         fail "$name: Depends: $(field Depends), but the newest GLIBC_ needed is $newest_glibc"
     runpath=$(run_path "$readelf" "$elf")
     [ -z "$runpath" ] || fail "$elf_file carries the run path $runpath"
-    "$tests_dir/hardening_test.sh" "readelf=$readelf" "fortify_exemption=$fortify_exemption" "$elf" >/dev/null
+    "$tests_dir/hardening_test.sh" "readelf=$readelf" "$elf" >/dev/null
 
     local doc="$work/root/usr/share/doc/$name"
     grep -qx 'License: Expat' "$doc/copyright" || fail "$name: copyright names no licence"
+    # The licence's text, as LICENSES/MIT.txt has it below its copyright line.
+    [ "$(sed -n '/^License: Expat$/,$ { /^License:/d; s/^ //; s/^\.$//; p }' "$doc/copyright")" = \
+        "$(sed '1,/^Copyright/d' "$source_dir/LICENSES/MIT.txt" | sed '/./,$!d')" ] ||
+        fail "$name: the copyright file's licence text is not that of LICENSES/MIT.txt"
     [ "$(zcat "$doc/changelog.gz" | head -n 1)" = "wavegen ($version) unstable; urgency=medium" ] ||
         fail "$name: changelog starts: $(zcat "$doc/changelog.gz" | head -n 1)"
     local compressed header
@@ -90,18 +98,18 @@ check_package() {
 
 check_package wavegen usr/bin/wavegen "" \
     "./usr/bin/wavegen ./usr/share/doc/wavegen/changelog.gz ./usr/share/doc/wavegen/copyright ./usr/share/man/man1/wavegen.1.gz "
-driver_dir=$(cd "$work" && dpkg-deb -c "wavegen-sim_${version}_$architecture.deb" |
+driver_dir=$(dpkg-deb -c "$packages/wavegen-sim_${version}_$architecture.deb" |
     sed -n 's|.* \./\(usr/lib/[^ ]*/wavegen/simulated_driver\)/libps2000a\.so\.2$|\1|p')
 [ -n "$driver_dir" ] || fail "wavegen-sim holds no simulated driver under usr/lib/<multiarch>/wavegen/"
 check_package wavegen-sim "$driver_dir/libps2000a.so.2" "wavegen (= $version), " \
     "./usr/bin/wavegen-sim ./$driver_dir/libps2000a.so.2 ./usr/share/doc/wavegen-sim/changelog.gz ./usr/share/doc/wavegen-sim/copyright ./usr/share/man/man1/wavegen-sim.1.gz "
-description=$(dpkg-deb -f "$work/wavegen-sim_${version}_$architecture.deb" Description)
+description=$(dpkg-deb -f "$packages/wavegen-sim_${version}_$architecture.deb" Description)
 [[ "$description" == *"simulates the instrument"* && "$description" == *"drives no hardware"* ]] ||
     fail "wavegen-sim's description does not say that it simulates: $description"
 
-# The program alone, against the build's simulated driver: the loader binds it.
+# The program alone, against the packaged simulated driver: the loader binds it.
 expect_run 1 "$usage_text" \
-    env -i LD_LIBRARY_PATH="$simulated_driver_dir" "${target_emulator[@]}" "$work/root/usr/bin/wavegen"
+    env -i LD_LIBRARY_PATH="$work/root/$driver_dir" "${target_emulator[@]}" "$work/root/usr/bin/wavegen"
 
 # Both installed, as by dpkg -x, in a root that is then moved: from another
 # folder, wavegen-sim runs that root's wavegen against that root's simulated

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
-# The README's package command, run in trees of this commit in folders of
-# different names, at different times and under umasks 022 and 077, with
-# nothing set in the environment, makes the same package byte for byte. What
-# is not committed is not in them, so this tests the last commit.
+# reproducible_package_test.sh SOURCE: the README's package command, run in
+# trees of SOURCE's last commit in folders of different names, at
+# different times and under umasks 022 and 077, with nothing set in the
+# environment but nocheck (the suite changes no byte), makes the same
+# packages byte for byte. What is not committed is not in them.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
 source_dir=$1
@@ -16,28 +17,29 @@ package_command=$("$source_dir/tools/readme-block" "package command")
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-reproducible-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# package_in FOLDER UMASK: runs the command in FOLDER, prints the folder
-# that holds the packages it made.
+# package_in FOLDER UMASK: runs the command in FOLDER/wavegen; the packages
+# land in FOLDER.
 package_in() {
-    (cd "$1" && umask "$2" && env -u SOURCE_DATE_EPOCH bash -euo pipefail -c "$package_command") >"$work/log" 2>&1 ||
+    (cd "$1/wavegen" && umask "$2" && env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS=nocheck \
+        bash -euo pipefail -c "$package_command") >"$work/log" 2>&1 ||
         fail "the package command failed in $1: $(cat "$work/log")"
-    local made
-    made=$(sed -n 's/^-- package: //p' "$work/log")
-    [ "$(echo "$made" | wc -l)" -eq 2 ] || fail "the package command made in $1: '$made'"
-    dirname "$(echo "$made" | head -n 1)"
+    [ "$(cd "$1" && ls -- *.deb | wc -l)" -eq 4 ] || fail "the package command made in $1: $(ls "$1")"
 }
 # A clone; an exported tree, with no .git; and, where this runs as root, a
 # clone that another user owns, which git itself would refuse to read.
-git clone --quiet "$source_dir" "$work/clone"
-folders=("$(package_in "$work/clone" 022)")
+folders=("$work/a clone")
+git clone --quiet "$source_dir" "$work/a clone/wavegen"
+package_in "$work/a clone" 022
 sleep 1 # every time stamp the clock could give differs from the first build's
-mkdir "$work/an exported tree, elsewhere"
-git -C "$source_dir" archive HEAD | tar -x -C "$work/an exported tree, elsewhere"
-folders+=("$(package_in "$work/an exported tree, elsewhere" 077)")
+folders+=("$work/an exported tree, elsewhere")
+mkdir -p "$work/an exported tree, elsewhere/wavegen"
+git -C "$source_dir" archive HEAD | tar -x -C "$work/an exported tree, elsewhere/wavegen"
+package_in "$work/an exported tree, elsewhere" 077
 if [ "$(id -u)" -eq 0 ]; then
-    git clone --quiet "$source_dir" "$work/owned by nobody"
+    folders+=("$work/owned by nobody")
+    git clone --quiet "$source_dir" "$work/owned by nobody/wavegen"
     chown -R nobody: "$work/owned by nobody"
-    folders+=("$(package_in "$work/owned by nobody" 022)")
+    package_in "$work/owned by nobody" 022
 else
     echo "not root: the build in a checkout that another user owns is left out"
 fi

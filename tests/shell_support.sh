@@ -41,19 +41,22 @@ expect_run() {
     [ -z "$written_errors" ] || fail "$* wrote to stderr: $written_errors"
 }
 
-# expect_lintian_clean PACKAGE [FORTIFY_EXEMPTION]: lintian finds nothing,
-# its info and pedantic tags included, but for unfortified libc calls where
-# the build has a reason, which is printed. Its own advice against running
-# as root is no finding about the package.
+# expect_lintian_clean FILE...: lintian finds nothing in the packages or
+# source packages given, its info and pedantic tags included. Its own
+# advice against running as root is no finding about them. The source
+# follows the policy of Debian 12, the oldest release that it is built for:
+# a lintian that knows a newer policy calls that out of date, and no one
+# Standards-Version satisfies the lintian of both releases.
 expect_lintian_clean() {
-    local package=$1 fortify_exemption=${2:-} allowed=()
-    if [ -n "$fortify_exemption" ]; then
-        echo "lintian's hardening-no-fortify-functions allowed: $fortify_exemption"
-        allowed=(--suppress-tags hardening-no-fortify-functions)
+    local allowed=() newest_policy findings
+    newest_policy=$(grep -o '"version" : "[0-9.]*"' /usr/share/lintian/data/debian-policy/releases.json |
+        grep -o '[0-9][0-9.]*' | sort -V | tail -n 1)
+    if [ "$(printf '%s\n' "$newest_policy" 4.6.2.0 | sort -V | tail -n 1)" != 4.6.2.0 ]; then
+        echo "lintian's out-of-date-standards-version exempt: it knows policy $newest_policy, the source follows Debian 12's"
+        allowed=(--suppress-tags out-of-date-standards-version)
     fi
-    local findings
-    findings=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "${allowed[@]}" \
-        "$package" 2>&1 | grep -v '^running with root privileges is not recommended!$') || true
+    findings=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "${allowed[@]}" "$@" 2>&1 |
+        grep -v '^running with root privileges is not recommended!$') || true
     [ -z "$findings" ] || fail "lintian: $findings"
 }
 

@@ -2,7 +2,6 @@
 # SPDX-License-Identifier: MIT
 
 # 64-bit ARM boards (Raspberry Pi 3 and later with a 64-bit system).
-set(wavegen_debian_arch arm64)
 set(wavegen_gnu_triplet aarch64-linux-gnu)
 set(wavegen_gnu_cpu aarch64)
 include("${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake")

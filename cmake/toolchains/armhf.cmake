@@ -2,7 +2,6 @@
 # SPDX-License-Identifier: MIT
 
 # 32-bit ARM boards with hardware floating point (ARMv7 and later).
-set(wavegen_debian_arch armhf)
 set(wavegen_gnu_triplet arm-linux-gnueabihf)
 set(wavegen_gnu_cpu arm)
 include("${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake")

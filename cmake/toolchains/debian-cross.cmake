@@ -4,7 +4,6 @@
 # Cross-building with Debian's cross compilers, running the target's
 # programs under qemu user emulation. Included by the files named after
 # each Debian architecture, which set:
-#   wavegen_debian_arch  the Debian architecture (arm64, armhf)
 #   wavegen_gnu_triplet  its GNU triplet and cross-tool prefix
 #   wavegen_gnu_cpu      the processor, as CMake and qemu name it
 # The emulator is started by name for every foreign program: no
@@ -25,4 +24,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 find_program(WAVEGEN_QEMU "qemu-${wavegen_gnu_cpu}" REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${WAVEGEN_QEMU};-L;/usr/${wavegen_gnu_triplet}")
 
-set(WAVEGEN_DEBIAN_ARCHITECTURE "${wavegen_debian_arch}")
