@@ -3,20 +3,25 @@
 
 #include "simulated_driver.hpp"
 
+#include "ps2000a_calls.h"
+
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cinttypes>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
-#include <string>
+#include <stdio.h> // NOLINT(modernize-deprecated-headers): dprintf is POSIX's, not in <cstdio>
 #include <string_view>
-#include <system_error>
+#include <sys/types.h>
+#include <time.h> // NOLINT(modernize-deprecated-headers): clock_gettime is POSIX's, not in <ctime>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -48,56 +53,85 @@ void report(std::string_view name, const char *value, const char *why, const cha
 constexpr int decimal = 10;
 constexpr int hexadecimal = 16;
 
-// These two stand in for string_view's substr() and starts_with(), whose
+// These two stand in for string_view's starts_with() and substr(), whose
 // range check can throw: unoptimized, that throw stays in and brings in the
 // C++ runtime, which no driver should load.
 
 bool starts_with(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() &&
-           std::char_traits<char>::compare(text.data(), prefix.data(), prefix.size()) == 0;
+           std::ranges::equal(prefix, std::string_view(text.begin(), text.begin() + std::ssize(prefix)));
 }
 
 // The name of "NAME=value".
 std::string_view setting_name(std::string_view setting)
 {
-    const std::size_t equals = setting.find('=');
-    return equals == std::string_view::npos ? setting : std::string_view(setting.data(), equals);
+    return {setting.begin(), std::ranges::find(setting, '=')};
 }
 
-// The whole text as one number of the base given: no white space, no sign
-// that the type cannot take, no trailing text, nothing out of range.
-template <typename Number> bool parse_whole(std::string_view text, int base, Number *value)
+// Digits of the base given and nothing else, at least one. The C library
+// reads them: libstdc++'s own readers check their arguments through its
+// runtime in unoptimised builds, and no driver may load it.
+bool only_digits(const char *text, int base)
 {
-    const char *end = text.data() + text.size();
-    Number parsed{};
-    const auto [stop, error] = std::from_chars(text.data(), end, parsed, base);
-    if (text.empty() || error != std::errc{} || stop != end) {
+    if (*text == '\0') {
         return false;
     }
-    *value = parsed;
+    for (; *text != '\0'; ++text) {
+        const auto character = static_cast<unsigned char>(*text);
+        if ((base == hexadecimal ? std::isxdigit(character) : std::isdigit(character)) == 0) {
+            return false;
+        }
+    }
     return true;
+}
+
+// The whole text as one decimal number: digits after an optional minus
+// sign, and no white space, plus sign or trailing text.
+bool parse_decimal(const char *text, long long *value)
+{
+    if (!only_digits(*text == '-' ? text + 1 : text, decimal)) {
+        return false;
+    }
+    errno = 0;
+    *value = std::strtoll(text, nullptr, decimal);
+    return errno == 0;
 }
 
 // Decimal from -2^31 to 2^32 - 1, or 0x or 0X and hex digits without a
 // sign, below 2^32 however many leading zeros; a negative value keeps its
 // 32 bits.
-bool parse_status(std::string_view text, ps2000a_status *status)
+bool parse_status(const char *text, ps2000a_status *status)
 {
     if (starts_with(text, "0x") || starts_with(text, "0X")) {
-        std::uint32_t bits = 0;
-        text.remove_prefix(2);
-        if (!parse_whole(text, hexadecimal, &bits)) {
+        const char *digits = text + 2;
+        if (!only_digits(digits, hexadecimal)) {
             return false;
         }
-        *status = static_cast<ps2000a_status>(bits);
+        errno = 0;
+        const unsigned long long bits = std::strtoull(digits, nullptr, hexadecimal);
+        if (errno != 0 || bits > UINT32_MAX) {
+            return false;
+        }
+        *status = static_cast<ps2000a_status>(static_cast<std::uint32_t>(bits));
         return true;
     }
     long long value = 0;
-    if (!parse_whole(text, decimal, &value) || value < INT32_MIN || value > UINT32_MAX) {
+    if (!parse_decimal(text, &value) || value < INT32_MIN || std::cmp_greater(value, UINT32_MAX)) {
         return false;
     }
     *status = static_cast<ps2000a_status>(static_cast<std::uint32_t>(value));
+    return true;
+}
+
+// Decimal from -32768 to 32767.
+bool parse_handle(const char *text, std::int16_t *handle)
+{
+    long long value = 0;
+    if (!parse_decimal(text, &value) || value < INT16_MIN || value > INT16_MAX) {
+        return false;
+    }
+    *handle = static_cast<std::int16_t>(value);
     return true;
 }
 
@@ -114,7 +148,7 @@ bool read_status(const char *variable, ps2000a_status *status)
 bool read_handle(std::int16_t *handle)
 {
     const char *text = std::getenv(handle_variable);
-    if (text == nullptr || parse_whole(std::string_view(text), decimal, handle)) {
+    if (text == nullptr || parse_handle(text, handle)) {
         return true;
     }
     report(handle_variable, text, "is not a handle");
@@ -130,7 +164,7 @@ bool is_known_setting(std::string_view name)
 bool all_settings_known()
 {
     const std::string_view prefix = setting_prefix;
-    for (char **entry = environ; *entry != nullptr; ++entry) {
+    for (char *const *entry = environ; *entry != nullptr; ++entry) {
         const std::string_view setting = *entry;
         const std::string_view name = setting_name(setting);
         if (starts_with(setting, prefix) && !is_known_setting(name)) {
@@ -164,7 +198,7 @@ const char *write_call_log_line(const char *path, record &line, int formatted_le
     }
     const auto used = static_cast<std::size_t>(formatted_length);
     timespec now{};
-    (void)clock_gettime(CLOCK_MONOTONIC, &now);
+    (void)clock_gettime(CLOCK_MONOTONIC, &now); // NOLINT(misc-include-cleaner): <time.h> has it
     const int stamp = std::snprintf(line.data() + used, line.size() - used, " time=%lld.%09ld\n",
                                     static_cast<long long>(now.tv_sec), now.tv_nsec);
     if (stamp < 0 || static_cast<std::size_t>(stamp) >= line.size() - used) {
@@ -184,7 +218,7 @@ const char *write_call_log_line(const char *path, record &line, int formatted_le
     if (written < 0) {
         return std::strerror(write_error);
     }
-    return static_cast<std::size_t>(written) == length ? nullptr : "only part of the call's line was written";
+    return std::cmp_equal(written, length) ? nullptr : "only part of the call's line was written";
 }
 
 // Appends the call's line to the call log. Without a call log, or with an

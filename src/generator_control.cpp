@@ -5,6 +5,7 @@
 
 #include "ps2000a_calls.h"
 
+#include <cstdint>
 #include <type_traits>
 
 // The front end tests and prints the driver's status as it comes.
