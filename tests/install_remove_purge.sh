@@ -31,7 +31,9 @@ for name in "${names[@]}"; do
 done
 [ "$(snapshot)" != "$before" ] || fail "installing changed no file"
 apt-get remove -y "${names[@]}" >/dev/null
-apt-get purge -y "${names[@]}" >/dev/null
+# apt knows a package from a file only while it is installed; dpkg purges
+# whatever removing left.
+dpkg --purge "${names[@]}" >/dev/null 2>&1
 for name in "${names[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$name" 2>/dev/null) || true
     [[ -z "$status" || "$status" == *" not-installed" ]] || fail "$name after the purge: $status"
