@@ -169,7 +169,7 @@ bool all_settings_known()
         const std::string_view name = setting_name(setting);
         if (starts_with(setting, prefix) && !is_known_setting(name)) {
             const char *value = name.size() < setting.size() ? *entry + name.size() + 1 : "";
-            report(name, value, "is not a setting of the simulated unit");
+            report(name, value, "is not a setting of the simulated driver");
             return false;
         }
     }

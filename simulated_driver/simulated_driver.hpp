@@ -1,15 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The wavegen developers
 // SPDX-License-Identifier: MIT
 
-// The simulated 2000A-series unit: a stand-in for libps2000a.so.2 with the
-// same soname, symbol version and prototypes, so wavegen links and runs with
-// no instrument attached. It acts as one connected unit and is configured by
-// environment variables: the statuses and the handle are read each time the
-// unit is opened, the call log at every call. Any other WAVEGEN_SIM_
-// variable is a mistyped setting and fails the open. Each refused setting
-// and unwritable call log is told in one line on standard error. Its users' reference,
-// settings, statuses and call log alike, is wavegen-sim(1), made from
-// docs/wavegen-sim.1.in.
+// The simulated driver: a stand-in for libps2000a.so.2 with the same
+// soname, symbol version and prototypes, so wavegen links and runs with no
+// instrument attached. It acts as one connected 2000A-series unit and is
+// configured by environment variables: the statuses and the handle are read
+// each time the unit is opened, the call log at every call. Any other
+// WAVEGEN_SIM_ variable is a mistyped setting and fails the open. Each
+// refused setting and unwritable call log is told in one line on standard
+// error. Its users' reference, settings, statuses and call log alike, is
+// wavegen-sim(1), made from docs/wavegen-sim.1.in.
 #ifndef WAVEGEN_SIMULATED_DRIVER_HPP
 #define WAVEGEN_SIMULATED_DRIVER_HPP
 
@@ -20,9 +20,7 @@
 
 namespace simulated_driver {
 
-// Settings. A status is decimal, -2147483648 to 4294967295, or 0x or 0X
-// and hexadecimal digits for a value below 2^32 (leading zeros pass); a
-// handle is decimal, -32768 to 32767.
+// Settings; what each may hold is wavegen-sim(1)'s to say.
 constexpr const char *open_status_variable = "WAVEGEN_SIM_OPEN_STATUS";
 constexpr const char *siggen_status_variable = "WAVEGEN_SIM_SIGGEN_STATUS";
 constexpr const char *close_status_variable = "WAVEGEN_SIM_CLOSE_STATUS";

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
-# hardening_test.sh [NAME=VALUE...] FILE...: each file has Debian's
+# hardening_test.sh NAME=VALUE... FILE...: each file has Debian's
 # hardening, as Debian's hardening-check sees it. Named inputs:
-#   readelf=PROGRAM            binutils' readelf
-#   recorded_flag=FLAG         must be in every record of the compiler's
-#                              options in the file (.GCC.command.line); one
-#                              input for each flag
-#   fortify_exemption=REASON   why this build cannot fortify libc calls
+#   readelf             binutils' readelf
+#   recorded_flags      flags, between spaces, that must be in every record
+#                       of the compiler's options in the file
+#                       (.GCC.command.line); empty where the build keeps none
+#   fortify_exemption   why this build cannot fortify libc calls, or empty
 # Exempt, as Debian's own programs fail them too:
 #   - control-flow integrity (x86 CET): on amd64 the C library's start files
 #     lack its notes in Debian 12 and 13 alike, so the linker drops them from
@@ -18,17 +18,9 @@
 #     shows it instead.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
-readelf=readelf
-recorded_flags=()
-fortify_exemption=""
-while [ $# -gt 0 ]; do
-    case "$1" in
-        readelf=* | fortify_exemption=*) declare "$1" ;;
-        recorded_flag=*) recorded_flags+=("${1#recorded_flag=}") ;;
-        *) break ;;
-    esac
-    shift
-done
+take_inputs readelf recorded_flags fortify_exemption -- "$@"
+set -- "${more_arguments[@]}"
+read -r -a recorded_flags <<<"$recorded_flags"
 [ $# -gt 0 ] || fail "no file to check"
 command -v hardening-check >/dev/null ||
     skip "hardening-check (Debian package devscripts) is not installed"

@@ -6,9 +6,10 @@
 # unit's component only when asked for, and no run path into the build tree.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
-build_dir=$1
-readelf=$2
-expected_runpath=$3 # the driver folder, or empty
+# Named inputs, each NAME=VALUE: build_dir; readelf, binutils' readelf;
+# driver_dir, the driver folder that the build names, or empty.
+take_inputs build_dir readelf driver_dir -- "$@"
+[ ${#more_arguments[@]} -eq 0 ] || fail "unknown inputs: ${more_arguments[*]}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-install-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -23,12 +24,12 @@ listed=$(files_under "$work/prefix")
 # build tree's program as in the installed one.
 for program in "$build_dir/src/wavegen" "$work/prefix/bin/wavegen"; do
     runpath=$(run_path "$readelf" "$program")
-    [ "$runpath" = "$expected_runpath" ] || fail "$program has run path '$runpath'"
+    [ "$runpath" = "$driver_dir" ] || fail "$program has run path '$runpath'"
 done
 
 # The simulated unit's component, beside the program: its launcher, its
 # manual page, and the driver in a folder of its own.
-cmake --install "$build_dir" --prefix "$work/prefix" --component simulated_driver >/dev/null
+cmake --install "$build_dir" --prefix "$work/prefix" --component wavegen-sim >/dev/null
 driver=$(cd "$work/prefix" && find . -name 'libps2000a.so*')
 case "$driver" in
     ./lib*/wavegen/simulated_driver/libps2000a.so.2) ;;

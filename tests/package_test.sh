@@ -78,7 +78,7 @@ check_package() {
         fail "$name: Depends: $(field Depends), but the newest GLIBC_ needed is $newest_glibc"
     runpath=$(run_path "$readelf" "$elf")
     [ -z "$runpath" ] || fail "$elf_file carries the run path $runpath"
-    "$tests_dir/hardening_test.sh" "readelf=$readelf" "$elf" >/dev/null
+    "$tests_dir/hardening_test.sh" "readelf=$readelf" recorded_flags= fortify_exemption= "$elf" >/dev/null
 
     local doc="$work/root/usr/share/doc/$name"
     grep -qx 'License: Expat' "$doc/copyright" || fail "$name: copyright names no licence"

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
-# reproducible_package_test.sh SOURCE: the README's package command, run in
+# reproducible_package_test.sh source_dir=SOURCE: the README's package command, run in
 # trees of SOURCE's last commit in folders of different names, at
 # different times and under umasks 022 and 077, with nothing set in the
 # environment but nocheck (the suite changes no byte), makes the same
 # packages byte for byte. What is not committed is not in them.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
-source_dir=$1
+take_inputs source_dir -- "$@"
+[ ${#more_arguments[@]} -eq 0 ] || fail "unknown inputs: ${more_arguments[*]}"
 
 git -C "$source_dir" rev-parse --verify --quiet HEAD >/dev/null || skip "not a git checkout: nothing to clone"
 package_command=$("$source_dir/tools/readme-block" "package command")

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
-# reuse_test.sh SOURCE: every file of the checkout says its licence and
-# copyright, as the REUSE tool reads them.
+# reuse_test.sh source_dir=SOURCE: every file of the checkout says its
+# licence and copyright, as the REUSE tool reads them.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
-source_dir=$1
+take_inputs source_dir -- "$@"
+[ ${#more_arguments[@]} -eq 0 ] || fail "unknown inputs: ${more_arguments[*]}"
 command -v reuse >/dev/null || skip "reuse (Debian package reuse) is not installed"
 # Without git, reuse would read the build folders too.
 git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||

@@ -129,7 +129,7 @@ private:
 
 const std::string not_a_status = "is not a status";
 const std::string not_a_handle = "is not a handle";
-const std::string not_a_setting = "is not a setting of the simulated unit";
+const std::string not_a_setting = "is not a setting of the simulated driver";
 
 struct bad_setting {
     const char *variable;
@@ -231,8 +231,11 @@ TEST_F(SimulatedDriver, RecordsEveryCallWithExactFloatsAndMonotonicTime)
                     "ext_in_threshold=-10 status=" +
                         std::to_string(sim::status_bad_handle),
                     "ps2000aCloseUnit handle=-12 status=0"));
-    EXPECT_EQ(std::strtof("0.100000001", nullptr), 0.1F) << "the record's floats read back exactly";
-    EXPECT_EQ(std::strtof("1.00000001e-07", nullptr), 1e-7F);
+    // The record's floats read back as the floats that the calls passed.
+    const auto calls = testing_support::parse_call_log(text);
+    ASSERT_EQ(calls.size(), 4U);
+    EXPECT_EQ(std::stof(calls[1].at("start_frequency")), 0.1F);
+    EXPECT_EQ(std::stof(calls[2].at("dwell_time")), 1e-7F);
 }
 
 // Each call that cannot record itself fails with status_log_unwritable and

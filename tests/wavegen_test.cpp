@@ -44,13 +44,25 @@ std::chrono::nanoseconds between(const driver_call &earlier, const driver_call &
     return std::chrono::nanoseconds(later.time_ns - earlier.time_ns);
 }
 
-void expect_failed_run(const run_result &result, const std::string &expected_out)
+// A failed run, as the caller's EXPECT_TRUE reports it: the output given,
+// nothing on standard error, exit status 1, and no waiting.
+testing::AssertionResult failed_run(const run_result &result, const std::string &expected_out)
 {
-    EXPECT_EQ(result.out, expected_out);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.terminating_signal, 0);
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_LT(result.elapsed, 4s) << "a failed run waits for nothing";
+    if (result.out != expected_out) {
+        return testing::AssertionFailure() << "printed '" << result.out << "', not '" << expected_out << "'";
+    }
+    if (!result.err.empty()) {
+        return testing::AssertionFailure() << "wrote to standard error: " << result.err;
+    }
+    if (result.terminating_signal != 0 || result.exit_status != 1) {
+        return testing::AssertionFailure() << "ended with status " << result.exit_status << ", signal "
+                                           << result.terminating_signal << ", not status 1";
+    }
+    if (result.elapsed >= 4s) {
+        return testing::AssertionFailure()
+               << "a failed run waits for nothing, but took " << result.elapsed.count() << " s";
+    }
+    return testing::AssertionSuccess();
 }
 
 // --- Arguments ----------------------------------------------------------------
@@ -65,7 +77,7 @@ TEST(ExtraArguments, AreIgnored)
     const run_result two = with_two.run({"440", "500"});
     const run_result four = with_four.run({"440", "500", "9", "extra words"});
 
-    expect_failed_run(four, two.out);
+    EXPECT_TRUE(failed_run(four, two.out));
     const auto two_calls = with_two.calls();
     const auto four_calls = with_four.calls();
     ASSERT_EQ(four_calls.size(), two_calls.size());
@@ -99,7 +111,8 @@ TEST_P(Conversion, EchoesAndPassesOnTheValueRead)
     const run_result result = unit.run({argument, argument});
 
     const std::string shown = std::to_string(value);
-    expect_failed_run(result, echo_line(shown, shown) + "Failed to configure signal generator with 13\n");
+    EXPECT_TRUE(
+        failed_run(result, echo_line(shown, shown) + "Failed to configure signal generator with 13\n"));
     const auto calls = unit.calls();
     ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
     EXPECT_EQ(std::stof(calls[1].at("start_frequency")), static_cast<float>(value));
@@ -147,27 +160,28 @@ TEST_P(GeneratorSettings, OnlyFrequencyAndAmplitudeVary)
     const auto calls = unit.calls();
     ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
     EXPECT_EQ(calls[0].at("serial"), "null");
-    const driver_call &siggen = calls[1];
-    EXPECT_EQ(std::stof(siggen.at("start_frequency")), expected.frequency);
-    EXPECT_EQ(std::stof(siggen.at("stop_frequency")), expected.frequency);
-    EXPECT_EQ(siggen.arguments, (std::map<std::string, std::string>{
-                                    {"handle", "321"},
-                                    {"offset_voltage", "0"},
-                                    {"pk_to_pk", expected.pk_to_pk},
-                                    {"wave_type", "0"},
-                                    {"start_frequency", siggen.at("start_frequency")},
-                                    {"stop_frequency", siggen.at("stop_frequency")},
-                                    {"increment", "0"},
-                                    {"dwell_time", "0"},
-                                    {"sweep_type", "0"},
-                                    {"operation", "0"},
-                                    {"shots", "0"},
-                                    {"sweeps", "0"},
-                                    {"trigger_type", "0"},
-                                    {"trigger_source", "0"},
-                                    {"ext_in_threshold", "0"},
-                                    {"status", "13"},
-                                }));
+    // The frequencies, read back as floats; every other argument as written.
+    auto settings = calls[1].arguments;
+    EXPECT_EQ(std::stof(settings.at("start_frequency")), expected.frequency);
+    EXPECT_EQ(std::stof(settings.at("stop_frequency")), expected.frequency);
+    settings.erase("start_frequency");
+    settings.erase("stop_frequency");
+    EXPECT_EQ(settings, (std::map<std::string, std::string>{
+                            {"handle", "321"},
+                            {"offset_voltage", "0"},
+                            {"pk_to_pk", expected.pk_to_pk},
+                            {"wave_type", "0"},
+                            {"increment", "0"},
+                            {"dwell_time", "0"},
+                            {"sweep_type", "0"},
+                            {"operation", "0"},
+                            {"shots", "0"},
+                            {"sweeps", "0"},
+                            {"trigger_type", "0"},
+                            {"trigger_source", "0"},
+                            {"ext_in_threshold", "0"},
+                            {"status", "13"},
+                        }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,7 +204,8 @@ TEST_P(Handle, FromOpenGoesUnchangedToSetUpAndClose)
 
     const run_result result = unit.run({"440", "500"});
 
-    expect_failed_run(result, echo_line("440", "500") + "Failed to configure signal generator with 13\n");
+    EXPECT_TRUE(
+        failed_run(result, echo_line("440", "500") + "Failed to configure signal generator with 13\n"));
     const auto calls = unit.calls();
     ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
     EXPECT_EQ(calls[0].at("handle"), GetParam());
@@ -202,6 +217,7 @@ TEST_P(Handle, FromOpenGoesUnchangedToSetUpAndClose)
 INSTANTIATE_TEST_SUITE_P(Values, Handle, testing::Values("1", "0", "16384", "32767", "-32768"));
 
 // --- Outcomes, as the manual page's exit status table has them -------------------
+// One table for each shape of run; each row says what it sets and expects.
 
 const std::string unit_handle = "42";
 
@@ -216,158 +232,185 @@ std::string set_up_failure(ps2000a_status status)
            "\n";
 }
 
-struct outcome_case {
+template <typename Case> std::string case_name(const testing::TestParamInfo<Case> &info)
+{
+    return info.param.name;
+}
+
+// Fewer than two arguments: the usage text, and no driver call.
+struct usage_case {
     std::string name;
     std::vector<std::string> arguments;
-    std::map<std::string, std::string> settings; // besides the handle
-    std::string output;
-    int exit_status;
-    std::vector<std::string> calls; // none: nothing reaches the call log
-    std::string errors{};           // what the simulated unit says of its settings
 };
 
-void PrintTo(const outcome_case &c, std::ostream *os)
+void PrintTo(const usage_case &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class Outcome : public testing::TestWithParam<outcome_case> {};
+class Usage : public testing::TestWithParam<usage_case> {};
 
-TEST_P(Outcome, OutputExitStatusAndDriverCalls)
+TEST_P(Usage, PrintsTheUsageAndCallsNoDriver)
 {
-    const outcome_case &expected = GetParam();
     simulated_unit unit;
-    unit.set(sim::handle_variable, unit_handle);
+
+    const run_result result = unit.run(GetParam().arguments);
+
+    EXPECT_TRUE(failed_run(result, usage_text));
+    EXPECT_FALSE(unit.call_log_exists()) << "the driver was called";
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitStatusTable, Usage,
+                         testing::Values(usage_case{"NoArguments", {}}, usage_case{"OneArgument", {"440"}},
+                                         usage_case{"OneEmptyArgument", {""}}),
+                         case_name<usage_case>);
+
+// The unit is not opened: the open-failure line, and only the open
+// reaches the call log, if it has one.
+struct failed_open_case {
+    std::string name;
+    std::map<std::string, std::string> settings;
+    ps2000a_status shown_status;
+    std::vector<std::string> recorded_calls;
+    std::string simulation_says; // on standard error, of a refused setting
+};
+
+void PrintTo(const failed_open_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FailedOpen : public testing::TestWithParam<failed_open_case> {};
+
+TEST_P(FailedOpen, PrintsTheStatusAndClosesNothing)
+{
+    const failed_open_case &expected = GetParam();
+    simulated_unit unit;
     for (const auto &[variable, value] : expected.settings) {
         unit.set(variable, value);
     }
 
-    const run_result result = unit.run(expected.arguments);
+    const run_result result = unit.run({"440", "500"});
 
-    EXPECT_EQ(result.out, expected.output);
-    EXPECT_EQ(result.err, expected.errors);
+    EXPECT_EQ(result.out, open_failure(expected.shown_status));
+    EXPECT_EQ(result.err, expected.simulation_says);
     EXPECT_EQ(result.terminating_signal, 0);
-    EXPECT_EQ(result.exit_status, expected.exit_status);
-    if (expected.exit_status != 0) {
-        EXPECT_LT(result.elapsed, 4s) << "a failed run waits for nothing";
-    }
-    if (expected.calls.empty()) {
-        EXPECT_FALSE(unit.call_log_exists()) << "a call was recorded";
-        return;
-    }
-    const auto calls = unit.calls();
-    ASSERT_THAT(function_names(calls), testing::ElementsAreArray(expected.calls));
-    if (calls.size() < 3) {
-        return;
-    }
-    const driver_call &close = calls[2];
-    EXPECT_EQ(close.at("handle"), unit_handle);
-    if (expected.exit_status != 0) {
-        EXPECT_LT(between(calls[1], close), 1s) << "no hold after a failed set-up";
-        return;
-    }
-    // A complete run, whatever the close's status.
-    EXPECT_EQ(calls[1].at("status"), "0");
-    EXPECT_EQ(close.at("status"), expected.settings.at(sim::close_status_variable));
-    EXPECT_GE(result.elapsed, 5s);
-    EXPECT_GE(between(calls[1], close), 5s) << "the output runs five seconds";
-    EXPECT_LT(between(calls[1], close), 5750ms) << "in one wait of five seconds";
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_LT(result.elapsed, 4s) << "a failed run waits for nothing";
+    EXPECT_THAT(function_names(unit.calls()), testing::ElementsAreArray(expected.recorded_calls));
 }
 
 const std::vector<std::string> opened{open_call};
-const std::vector<std::string> opened_set_up_closed{open_call, siggen_call, close_call};
 
 INSTANTIATE_TEST_SUITE_P(
-    ExitStatusTable, Outcome,
+    ExitStatusTable, FailedOpen,
     testing::Values(
-        // Fewer than two arguments.
-        outcome_case{"NoArguments", {}, {}, usage_text, 1, {}},
-        outcome_case{"OneArgument", {"440"}, {}, usage_text, 1, {}},
-        outcome_case{"OneEmptyArgument", {""}, {}, usage_text, 1, {}},
-        // The driver cannot open a unit.
-        outcome_case{
-            "OpenFails", {"440", "500"}, {{sim::open_status_variable, "3"}}, open_failure(3), 1, opened},
-        outcome_case{"OpenFailsNegative",
-                     {"440", "500"},
-                     {{sim::open_status_variable, "-5"}},
-                     open_failure(-5),
-                     1,
-                     opened},
-        outcome_case{"OpenFailsAllBits",
-                     {"440", "500"},
-                     {{sim::open_status_variable, "0xFFFFFFFF"}},
-                     open_failure(-1),
-                     1,
-                     opened},
-        outcome_case{"OpenFailsSignBit",
-                     {"440", "500"},
-                     {{sim::open_status_variable, "0x80000000"}},
-                     open_failure(INT32_MIN),
-                     1,
-                     opened},
+        failed_open_case{"OpenFails", {{sim::open_status_variable, "3"}}, 3, opened, ""},
+        failed_open_case{"OpenFailsNegative", {{sim::open_status_variable, "-5"}}, -5, opened, ""},
+        failed_open_case{"OpenFailsAllBits", {{sim::open_status_variable, "0xFFFFFFFF"}}, -1, opened, ""},
+        failed_open_case{
+            "OpenFailsSignBit", {{sim::open_status_variable, "0x80000000"}}, INT32_MIN, opened, ""},
         // A mistyped setting of the simulation fails the open, never passes
-        // unnoticed, and the simulated unit says which and why.
-        outcome_case{"UnreadableSetting",
-                     {"440", "500"},
-                     {{sim::siggen_status_variable, "13x"}},
-                     open_failure(sim::status_bad_setting),
-                     1,
-                     opened,
-                     "wavegen-sim: WAVEGEN_SIM_SIGGEN_STATUS=13x is not a status\n"},
-        outcome_case{"UnknownSetting",
-                     {"440", "500"},
-                     {{"WAVEGEN_SIM_OPEN_STAUTS", "3"}},
-                     open_failure(sim::status_bad_setting),
-                     1,
-                     opened,
-                     "wavegen-sim: WAVEGEN_SIM_OPEN_STAUTS=3 is not a setting of the simulated unit\n"},
-        outcome_case{"UnwritableCallLog",
-                     {"440", "500"},
-                     {{sim::call_log_variable, "/dev/null/calls.log"}},
-                     open_failure(sim::status_log_unwritable),
-                     1,
-                     {},
-                     "wavegen-sim: WAVEGEN_SIM_CALL_LOG=/dev/null/calls.log cannot be appended to: "
-                     "Not a directory\n"},
-        outcome_case{"EmptyCallLogNameRecordsNothing",
-                     {"440", "500"},
-                     {{sim::call_log_variable, ""}, {sim::open_status_variable, "3"}},
-                     open_failure(3),
-                     1,
-                     {}},
-        // The generator refuses the settings; the unit is closed at once.
-        outcome_case{"SetUpFails",
-                     {"440", "500"},
-                     {{sim::siggen_status_variable, "13"}},
-                     set_up_failure(13),
-                     1,
-                     opened_set_up_closed},
-        outcome_case{"SetUpFailsLargest",
-                     {"440", "500"},
-                     {{sim::siggen_status_variable, "2147483647"}},
-                     set_up_failure(INT32_MAX),
-                     1,
-                     opened_set_up_closed},
-        outcome_case{"SetUpFailsAllBits",
-                     {"440", "500"},
-                     {{sim::siggen_status_variable, "4294967295"}},
-                     set_up_failure(-1),
-                     1,
-                     opened_set_up_closed},
-        // The run completes, even when the driver fails to close the unit.
-        outcome_case{"Complete",
-                     {"440", "500"},
-                     {{sim::close_status_variable, "0"}},
-                     echo_line("440", "500") + "Done\n",
-                     0,
-                     opened_set_up_closed},
-        outcome_case{"CompleteThoughCloseFails",
-                     {"440", "500"},
-                     {{sim::close_status_variable, "7"}},
-                     echo_line("440", "500") + "Done\n",
-                     0,
-                     opened_set_up_closed}),
-    [](const testing::TestParamInfo<outcome_case> &info) { return info.param.name; });
+        // unnoticed, and the simulated driver says which and why.
+        failed_open_case{"UnreadableSetting",
+                         {{sim::siggen_status_variable, "13x"}},
+                         sim::status_bad_setting,
+                         opened,
+                         "wavegen-sim: WAVEGEN_SIM_SIGGEN_STATUS=13x is not a status\n"},
+        failed_open_case{"UnknownSetting",
+                         {{"WAVEGEN_SIM_OPEN_STAUTS", "3"}},
+                         sim::status_bad_setting,
+                         opened,
+                         "wavegen-sim: WAVEGEN_SIM_OPEN_STAUTS=3 is not a setting of the simulated driver\n"},
+        failed_open_case{"UnwritableCallLog",
+                         {{sim::call_log_variable, "/dev/null/calls.log"}},
+                         sim::status_log_unwritable,
+                         {},
+                         "wavegen-sim: WAVEGEN_SIM_CALL_LOG=/dev/null/calls.log cannot be appended to: "
+                         "Not a directory\n"},
+        failed_open_case{"EmptyCallLogNameRecordsNothing",
+                         {{sim::call_log_variable, ""}, {sim::open_status_variable, "3"}},
+                         3,
+                         {},
+                         ""}),
+    case_name<failed_open_case>);
+
+// The generator refuses the settings: the set-up failure line, and the
+// unit closed at once, with its handle.
+struct failed_set_up_case {
+    std::string name;
+    std::string siggen_status;
+    ps2000a_status shown_status;
+};
+
+void PrintTo(const failed_set_up_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FailedSetUp : public testing::TestWithParam<failed_set_up_case> {};
+
+TEST_P(FailedSetUp, PrintsTheStatusAndClosesTheUnitAtOnce)
+{
+    simulated_unit unit;
+    unit.set(sim::handle_variable, unit_handle);
+    unit.set(sim::siggen_status_variable, GetParam().siggen_status);
+
+    const run_result result = unit.run({"440", "500"});
+
+    EXPECT_TRUE(failed_run(result, set_up_failure(GetParam().shown_status)));
+    const auto calls = unit.calls();
+    ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
+    EXPECT_EQ(calls[2].at("handle"), unit_handle);
+    EXPECT_LT(between(calls[1], calls[2]), 1s) << "no hold after a failed set-up";
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitStatusTable, FailedSetUp,
+                         testing::Values(failed_set_up_case{"SetUpFails", "13", 13},
+                                         failed_set_up_case{"SetUpFailsLargest", "2147483647", INT32_MAX},
+                                         failed_set_up_case{"SetUpFailsAllBits", "4294967295", -1}),
+                         case_name<failed_set_up_case>);
+
+// The run completes, whatever the driver makes of the close: Done after a
+// five-second hold, in one wait.
+struct complete_run_case {
+    std::string name;
+    std::string close_status;
+};
+
+void PrintTo(const complete_run_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CompleteRun : public testing::TestWithParam<complete_run_case> {};
+
+TEST_P(CompleteRun, HoldsFiveSecondsClosesAndSaysDone)
+{
+    simulated_unit unit;
+    unit.set(sim::handle_variable, unit_handle);
+    unit.set(sim::close_status_variable, GetParam().close_status);
+
+    const run_result result = unit.run({"440", "500"});
+
+    EXPECT_EQ(result.out, echo_line("440", "500") + "Done\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.terminating_signal, 0);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_GE(result.elapsed, 5s);
+    const auto calls = unit.calls();
+    ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
+    EXPECT_EQ(calls[1].at("status"), "0");
+    EXPECT_EQ(calls[2].at("handle"), unit_handle);
+    EXPECT_EQ(calls[2].at("status"), GetParam().close_status);
+    EXPECT_GE(between(calls[1], calls[2]), 5s) << "the output runs five seconds";
+    EXPECT_LT(between(calls[1], calls[2]), 5750ms) << "in one wait of five seconds";
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitStatusTable, CompleteRun,
+                         testing::Values(complete_run_case{"Complete", "0"},
+                                         complete_run_case{"CompleteThoughCloseFails", "7"}),
+                         case_name<complete_run_case>);
 
 TEST(SignalDuringHold, EndsTheRunAtOnceKeepingTheRedirectedEchoLine)
 {

@@ -1,0 +1,16 @@
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
+
+# wavegen_lean_binary(TARGET): what the program and every simulated driver
+# are built as, so that starting or loading them costs what a C program's
+# does: no exceptions and no RTTI, so no C++ runtime; only the libraries
+# that they use; and none of the compiler's .comment, which names the
+# compiler and its version and serves nobody at run time (Debian strips it
+# too).
+function(wavegen_lean_binary target)
+    target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+    target_link_options(${target} PRIVATE LINKER:--as-needed)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND "${CMAKE_OBJCOPY}" --remove-section=.comment "$<TARGET_FILE:${target}>"
+        VERBATIM)
+endfunction()
