@@ -234,20 +234,9 @@ std::string set_up_failure(ps2000a_status status)
 
 // Each row of these tables has a name, which names its test and shows in
 // its messages.
-template <typename Case>
-concept named_case = requires(const Case &row)
-{
-    std::string(row.name);
-};
-
-template <named_case Case> std::string case_name(const testing::TestParamInfo<Case> &info)
+template <typename Case> std::string case_name(const testing::TestParamInfo<Case> &info)
 {
     return info.param.name;
-}
-
-template <named_case Case> void PrintTo(const Case &row, std::ostream *os)
-{
-    *os << row.name;
 }
 
 // Fewer than two arguments: the usage text, and no driver call.
@@ -255,6 +244,11 @@ struct usage_case {
     std::string name;
     std::vector<std::string> arguments;
 };
+
+void PrintTo(const usage_case &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class Usage : public testing::TestWithParam<usage_case> {};
 
@@ -282,6 +276,11 @@ struct failed_open_case {
     std::vector<std::string> recorded_calls;
     std::string simulation_says; // on standard error, of a refused setting
 };
+
+void PrintTo(const failed_open_case &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class FailedOpen : public testing::TestWithParam<failed_open_case> {};
 
@@ -346,6 +345,11 @@ struct failed_set_up_case {
     ps2000a_status shown_status;
 };
 
+void PrintTo(const failed_set_up_case &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
 class FailedSetUp : public testing::TestWithParam<failed_set_up_case> {};
 
 TEST_P(FailedSetUp, PrintsTheStatusAndClosesTheUnitAtOnce)
@@ -375,6 +379,11 @@ struct complete_run_case {
     std::string name;
     std::string close_status;
 };
+
+void PrintTo(const complete_run_case &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class CompleteRun : public testing::TestWithParam<complete_run_case> {};
 
