@@ -15,8 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
-#include <stdio.h> // NOLINT(modernize-deprecated-headers): dprintf is POSIX's, not in <cstdio>
+#include <pthread.h>
 #include <string_view>
 #include <sys/types.h>
 #include <time.h> // NOLINT(modernize-deprecated-headers): clock_gettime is POSIX's, not in <ctime>
@@ -41,13 +42,118 @@ struct unit_state {
 
 unit_state the_unit; // one process, one unit
 
+// write(2) with SIGPIPE and SIGXFSZ held back, so that a reader that has
+// left, or a limit on the file's size, fails the write instead of ending
+// wavegen. A signal that this write raised is taken back; one that was
+// pending before stays pending, and the mask is left as it was.
+ssize_t write_without_signals(int file, const char *data, std::size_t size)
+{
+    sigset_t held{};
+    (void)sigemptyset(&held);
+    (void)sigaddset(&held, SIGPIPE);
+    (void)sigaddset(&held, SIGXFSZ);
+    sigset_t pending_before{};
+    (void)sigpending(&pending_before);
+    sigset_t mask_before{};
+    (void)pthread_sigmask(SIG_BLOCK, &held, &mask_before);
+    const ssize_t written = write(file, data, size);
+    const int write_error = errno;
+    sigset_t pending_after{};
+    (void)sigpending(&pending_after);
+    for (const int signal : {SIGPIPE, SIGXFSZ}) {
+        if (sigismember(&pending_after, signal) == 1 && sigismember(&pending_before, signal) == 0) {
+            sigset_t raised{};
+            (void)sigemptyset(&raised);
+            (void)sigaddset(&raised, signal);
+            const timespec no_wait{};
+            (void)sigtimedwait(&raised, nullptr, &no_wait);
+        }
+    }
+    (void)pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
+    errno = write_error;
+    return written;
+}
+
+// One line for standard error, made in place and written at once. Names
+// and values show backslashes and control characters as C escapes, so
+// that the line stays one line and says what it names; other bytes are
+// as they are. A line longer than its buffer is written in parts.
+class diagnostic_line {
+public:
+    diagnostic_line &text(std::string_view words)
+    {
+        for (const char character : words) {
+            put(character);
+        }
+        return *this;
+    }
+
+    diagnostic_line &shown(std::string_view value)
+    {
+        for (const char character : value) {
+            show(static_cast<unsigned char>(character));
+        }
+        return *this;
+    }
+
+    // Standard error may be a pipe that no one reads any more: the line
+    // is then lost, and wavegen goes on.
+    void write_out()
+    {
+        put('\n');
+        flush();
+    }
+
+private:
+    static constexpr std::size_t capacity = 1024;
+    std::array<char, capacity> buffer_{};
+    std::size_t used_ = 0;
+
+    void put(char character)
+    {
+        if (used_ == buffer_.size()) {
+            flush();
+        }
+        buffer_[used_++] = character;
+    }
+
+    void flush()
+    {
+        (void)write_without_signals(STDERR_FILENO, buffer_.data(), used_);
+        used_ = 0;
+    }
+
+    void show(unsigned char character)
+    {
+        constexpr unsigned char last_control = 0x1f;
+        constexpr unsigned char del = 0x7f;
+        constexpr std::string_view named = "\a\b\t\n\v\f\r";
+        constexpr std::string_view names = "abtnvfr";
+        if (character == '\\') {
+            text("\\\\");
+        } else if (const auto at = named.find(static_cast<char>(character)); at != std::string_view::npos) {
+            put('\\');
+            put(names[at]);
+        } else if (character <= last_control || character == del) {
+            constexpr int octal_digit_bits = 3;
+            constexpr unsigned char octal_digit = 07;
+            put('\\');
+            for (const int shift : {2 * octal_digit_bits, octal_digit_bits, 0}) {
+                put(static_cast<char>('0' + ((character >> shift) & octal_digit)));
+            }
+        } else {
+            put(static_cast<char>(character));
+        }
+    }
+};
+
 // A status alone cannot say which setting was refused, or why: one line
 // on standard error does, "wavegen-sim: NAME=VALUE WHY". wavegen's own
 // lines stay alone on standard output.
-void report(std::string_view name, const char *value, const char *why, const char *detail = "")
+void report(std::string_view name, std::string_view value, std::string_view why, std::string_view detail = "")
 {
-    (void)dprintf(STDERR_FILENO, "wavegen-sim: %.*s=%s %s%s\n", static_cast<int>(name.size()), name.data(),
-                  value, why, detail);
+    diagnostic_line line;
+    line.text("wavegen-sim: ").shown(name).text("=").shown(value).text(" ").text(why).text(detail).write_out();
 }
 
 constexpr int decimal = 10;
@@ -164,23 +270,27 @@ bool is_known_setting(std::string_view name)
 bool all_settings_known()
 {
     const std::string_view prefix = setting_prefix;
+    bool known = true;
     for (char *const *entry = environ; *entry != nullptr; ++entry) {
         const std::string_view setting = *entry;
         const std::string_view name = setting_name(setting);
         if (starts_with(setting, prefix) && !is_known_setting(name)) {
             const char *value = name.size() < setting.size() ? *entry + name.size() + 1 : "";
             report(name, value, "is not a setting of the simulated driver");
-            return false;
+            known = false;
         }
     }
-    return true;
+    return known;
 }
 
+// Every setting is read, so that each one refused is named.
 bool read_settings(settings *config)
 {
-    return all_settings_known() && read_status(open_status_variable, &config->open_status) &&
-           read_status(siggen_status_variable, &config->siggen_status) &&
-           read_status(close_status_variable, &config->close_status) && read_handle(&config->handle);
+    bool readable = all_settings_known();
+    readable = read_status(open_status_variable, &config->open_status) && readable;
+    readable = read_status(siggen_status_variable, &config->siggen_status) && readable;
+    readable = read_status(close_status_variable, &config->close_status) && readable;
+    return read_handle(&config->handle) && readable;
 }
 
 // Every call's record fits with room to spare; one that does not is a failure.
@@ -206,11 +316,20 @@ const char *write_call_log_line(const char *path, record &line, int formatted_le
     }
     const std::size_t length = used + static_cast<std::size_t>(stamp);
 
-    const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // A FIFO that no one reads would hold the open until someone did: it
+    // fails at once instead. Once open, a write waits for a reader that is
+    // there, as for any pipe.
+    const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
     if (file < 0) {
-        return std::strerror(errno);
+        return errno == ENXIO ? "nothing reads from it" : std::strerror(errno);
     }
-    const ssize_t written = write(file, line.data(), length);
+    const int flags = fcntl(file, F_GETFL);
+    if (flags < 0 || fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int fcntl_error = errno;
+        (void)close(file);
+        return std::strerror(fcntl_error);
+    }
+    const ssize_t written = write_without_signals(file, line.data(), length);
     const int write_error = errno;
     if (close(file) != 0) {
         return std::strerror(errno);

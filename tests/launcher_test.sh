@@ -72,6 +72,15 @@ else
     echo "the loader's cache holds no stand-in: $cache_reason"
 fi
 
+# A program built with AddressSanitizer stops where any library is
+# preloaded before the sanitizer's runtime.
+preload_reason=""
+if [ -n "$emulated" ]; then
+    preload_reason="the build machine's shell would preload the target's library"
+elif grep -q -a 'libasan\.so' "$tree/$program"; then
+    preload_reason="the sanitizers' runtime must be loaded before any preloaded library"
+fi
+
 # copy_tree FOLDER: the tree's three files, in their places below FOLDER.
 copy_tree() {
     local file
@@ -178,7 +187,7 @@ set_up() {
     "with a caller's LD_PRELOAD of another library")
         copy_tree "$tree_copy"
         command=(env LD_PRELOAD=libm.so.6 "$tree_copy/$launcher")
-        [ -z "$emulated" ] || skip_reason="the build machine's shell would preload the target's library" ;;
+        skip_reason=$preload_reason ;;
     "from a tree whose program is set-user-ID, run by nobody")
         copy_tree "$tree_copy"
         chmod u+s "$tree_copy/$program"
@@ -271,7 +280,7 @@ set_up() {
         outcome=refuses
         vendor_loads=yes
         loader_complains=yes # when the stand-in's path holds a space, at which the loader splits
-        [ -z "$emulated" ] || skip_reason="the stand-in is the target's, which the build machine's shell cannot preload" ;;
+        skip_reason=$preload_reason ;;
     "with a caller's LD_AUDIT of a library named as the driver")
         copy_tree "$tree_copy"
         command=(env "LD_AUDIT=/nonexistent/libps2000a.so.2" "$tree_copy/$launcher")

@@ -5,7 +5,7 @@
 # architecture, wavegen and wavegen-sim: their control fields and file
 # lists, dates, lintian and hardening-check; then installs both as dpkg -x
 # would, moves them, and runs the installed launcher against the installed
-# simulated unit in every way a user might start it.
+# simulated driver in every way a user might start it.
 set -euo pipefail
 tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$tests_dir/shell_support.sh"
@@ -25,6 +25,38 @@ source_dir=$(cd "$source_dir" && pwd)
 vendor_driver_dir=$(cd "$vendor_driver_dir" && pwd)
 command -v lintian >/dev/null || skip "lintian (Debian package lintian) is not installed"
 command -v hardening-check >/dev/null || skip "hardening-check (Debian package devscripts) is not installed"
+
+# The installed launcher of a foreign architecture starts the target's
+# loader by the path that the program names, where this machine has none.
+# In a private mount namespace of its own, this test finds there a script
+# that starts the target's own loader through the emulator; the machine's
+# folders stay as they are, and no binfmt_misc handler is needed.
+if [ ${#target_emulator[@]} -gt 0 ] && [ -z "${WAVEGEN_TARGET_LOADER:-}" ]; then
+    [ "$(id -u)" -eq 0 ] ||
+        skip "not root: no private mount namespace in which to put the $architecture loader where its programs name it"
+    version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+    program_file=$(mktemp)
+    dpkg-deb --fsys-tarfile "$packages/wavegen_${version}_$architecture.deb" | tar -xO ./usr/bin/wavegen >"$program_file"
+    loader=$(program_interpreter "$readelf" "$program_file")
+    rm -f "$program_file"
+    [ -n "$loader" ] || fail "the $architecture wavegen names no loader"
+    stand_in="#!/bin/sh
+exec $(printf '%q ' "${target_emulator[@]}")\"\$0\" \"\$@\"
+"
+    layer=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-loader-XXXXXX")
+    status=0
+    WAVEGEN_TARGET_LOADER=$loader unshare --mount --propagation private bash -euo pipefail -c '
+        layer=$1 stand_in=$2
+        shift 2
+        folder=$(readlink -f "$(dirname "$WAVEGEN_TARGET_LOADER")")
+        mkdir "$layer/upper" "$layer/work"
+        mount -t overlay overlay -o "lowerdir=$folder,upperdir=$layer/upper,workdir=$layer/work" "$folder"
+        printf "%s" "$stand_in" >"$WAVEGEN_TARGET_LOADER"
+        chmod 755 "$WAVEGEN_TARGET_LOADER"
+        exec bash "$@"' target-loader "$layer" "$stand_in" "${BASH_SOURCE[0]}" "$@" || status=$?
+    rm -rf "$layer"
+    exit "$status"
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -113,22 +145,15 @@ expect_run 1 "$usage_text" \
 
 # Both installed, as by dpkg -x, in a root that is then moved: from another
 # folder, wavegen-sim runs that root's wavegen against that root's simulated
-# unit. A foreign program starts through the emulator: its place is taken
-# by a script that starts it so, which leaves the launcher as it is.
+# driver, the installed files as they are.
 mv "$work/root" "$work/moved root"
 root="$work/moved root"
-if [ ${#target_emulator[@]} -gt 0 ]; then
-    mv "$root/usr/bin/wavegen" "$work/wavegen.target"
-    printf '#!/bin/sh\nexec %s "$@"\n' "$(printf '%q ' "${target_emulator[@]}" "$work/wavegen.target")" \
-        >"$root/usr/bin/wavegen"
-    chmod +x "$root/usr/bin/wavegen"
-fi
 call_log="$work/calls.log"
 cd /
 expect_run 0 $'Found freq, ample = 440 500\nDone' \
     env -i PATH=/usr/bin:/bin WAVEGEN_SIM_CALL_LOG="$call_log" "$root/usr/bin/wavegen-sim" 440 500
 [ "$(cut -d' ' -f1 "$call_log" | tr '\n' ' ')" = "ps2000aOpenUnit ps2000aSetSigGenBuiltIn ps2000aCloseUnit " ] ||
-    fail "the installed simulated unit recorded: $(cat "$call_log")"
+    fail "the installed simulated driver recorded: $(cat "$call_log")"
 expect_run 1 $'Found freq, ample = 440 500\nFailed to open picoscope with 3' \
     env -i PATH=/usr/bin:/bin WAVEGEN_SIM_OPEN_STATUS=3 "$root/usr/bin/wavegen-sim" 440 500
 "$tests_dir/launcher_test.sh" "tree=$root" launcher=usr/bin/wavegen-sim program=usr/bin/wavegen \
