@@ -41,7 +41,7 @@ if [ ${#target_emulator[@]} -gt 0 ] && [ -z "${WAVEGEN_TARGET_LOADER:-}" ]; then
     rm -f "$program_file"
     [ -n "$loader" ] || fail "the $architecture wavegen names no loader"
     stand_in="#!/bin/sh
-exec $(printf '%q ' "${target_emulator[@]}")\"\$0\" \"\$@\"
+exec $(printf '%q ' "${target_emulator[@]}" "$target_root$loader")\"\$@\"
 "
     layer=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-loader-XXXXXX")
     status=0

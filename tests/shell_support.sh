@@ -73,10 +73,12 @@ program_interpreter() {
 }
 
 # The words that start a program built for the target, target_emulator:
-# the emulator and its options for a cross build, nothing for a native one.
-# The build writes them, each quoted as it is, to the file that
+# the emulator and its options for a cross build, nothing for a native one;
+# and target_root, the folder below which the emulator finds the target's
+# loader. The build writes them, each quoted as it is, to the file that
 # WAVEGEN_TARGET_EMULATOR_FILE names.
 target_emulator=()
+target_root=""
 if [ -n "${WAVEGEN_TARGET_EMULATOR_FILE:-}" ]; then
     source "$WAVEGEN_TARGET_EMULATOR_FILE"
 fi

@@ -7,12 +7,22 @@
 #include "simulated_driver.hpp"
 #include "simulated_unit.hpp"
 
+#include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <regex>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -290,5 +300,217 @@ TEST_F(SimulatedDriver, FailsEveryCallThatCannotBeRecorded)
                                      "ps2000aSetSigGenBuiltIn 6 " + std::to_string(sim::status_bad_handle)))
         << "only the calls that could be recorded";
 }
+
+// Several refused settings are each named, one line each.
+TEST_F(SimulatedDriver, NamesEveryRefusedSetting)
+{
+    setenv(sim::open_status_variable, "abc", 1);
+    setenv(sim::handle_variable, "40000", 1);
+    setenv("WAVEGEN_SIM_OPEN_STAUS", "3", 1);
+    StandardErrorCapture errors;
+    EXPECT_EQ(open(), sim::status_bad_setting);
+    const std::string text = errors.text();
+    unsetenv("WAVEGEN_SIM_OPEN_STAUS");
+    EXPECT_EQ(text, "wavegen-sim: WAVEGEN_SIM_OPEN_STAUS=3 is not a setting of the simulated driver\n"
+                    "wavegen-sim: WAVEGEN_SIM_OPEN_STATUS=abc is not a status\n"
+                    "wavegen-sim: WAVEGEN_SIM_HANDLE=40000 is not a handle\n");
+}
+
+// A line stays one line, and says what it names.
+TEST_F(SimulatedDriver, ShowsBackslashesAndControlCharactersAsEscapes)
+{
+    setenv(sim::open_status_variable, "1\\2\n3\t\033[0m\x7f\r\xc3\xa9", 1);
+    StandardErrorCapture errors;
+    EXPECT_EQ(open(), sim::status_bad_setting);
+    EXPECT_EQ(errors.text(), "wavegen-sim: WAVEGEN_SIM_OPEN_STATUS=1\\\\2\\n3\\t\\033[0m\\177\\r\xc3\xa9 is not a status\n");
+}
+
+TEST_F(SimulatedDriver, FailsAtOnceOnAFifoThatNothingReads)
+{
+    scratch_dir dir;
+    const std::string fifo = dir.file("calls.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    setenv(sim::call_log_variable, fifo.c_str(), 1);
+    StandardErrorCapture errors;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(open(), sim::status_log_unwritable);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_EQ(errors.text(),
+              "wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + fifo + " cannot be appended to: nothing reads from it\n");
+}
+
+// A FIFO whose reader holds it open gets every call's line.
+TEST_F(SimulatedDriver, WritesEveryLineToAFifoThatIsRead)
+{
+    scratch_dir dir;
+    const std::string fifo = dir.file("calls.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    setenv(sim::call_log_variable, fifo.c_str(), 1);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(start(opened_handle), 0);
+    EXPECT_EQ(ps2000aCloseUnit(opened_handle), 0);
+    std::string text(4096, '\0');
+    const ssize_t length = read(reader, text.data(), text.size());
+    (void)close(reader);
+    ASSERT_GT(length, 0);
+    text.resize(static_cast<std::size_t>(length));
+    EXPECT_THAT(testing_support::function_names(testing_support::parse_call_log(text)),
+                testing::ElementsAre("ps2000aOpenUnit", "ps2000aSetSigGenBuiltIn", "ps2000aCloseUnit"));
+}
+
+// What the process's signals look like to a driver's caller.
+struct signal_state {
+    bool pipe_blocked;
+    bool size_blocked;
+    bool pipe_pending;
+    bool size_pending;
+    void (*pipe_action)(int);
+    void (*size_action)(int);
+
+    bool operator==(const signal_state &) const = default;
+};
+
+signal_state current_signal_state()
+{
+    sigset_t mask{};
+    sigset_t pending{};
+    (void)pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    (void)sigpending(&pending);
+    struct sigaction pipe_action {};
+    struct sigaction size_action {};
+    (void)sigaction(SIGPIPE, nullptr, &pipe_action);
+    (void)sigaction(SIGXFSZ, nullptr, &size_action);
+    return {sigismember(&mask, SIGPIPE) == 1,    sigismember(&mask, SIGXFSZ) == 1,
+            sigismember(&pending, SIGPIPE) == 1, sigismember(&pending, SIGXFSZ) == 1,
+            pipe_action.sa_handler,              size_action.sa_handler};
+}
+
+// How a child process that made a driver call ended.
+struct child_end {
+    int exit_status = -1; // -1 when a signal ended it
+    int signal = 0;
+    std::string errors;   // what it wrote on standard error
+};
+
+// Runs set_up, then call, in a child process with the signals' default
+// actions, its standard error a pipe (which no limit on file sizes cuts
+// short). The child exits 0 when the call returned the status expected
+// and left the signals as it found them, 1 when the status differs, 2
+// when the signals do.
+child_end call_in_child(const std::function<void()> &set_up, const std::function<ps2000a_status()> &call,
+                        ps2000a_status expected)
+{
+    std::array<int, 2> errors{};
+    if (pipe(errors.data()) != 0) {
+        return {};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        (void)dup2(errors[1], STDERR_FILENO);
+        (void)close(errors[0]);
+        (void)close(errors[1]);
+        (void)signal(SIGPIPE, SIG_DFL);
+        (void)signal(SIGXFSZ, SIG_DFL);
+        set_up();
+        const signal_state before = current_signal_state();
+        const ps2000a_status status = call();
+        if (status != expected) {
+            _exit(1);
+        }
+        _exit(current_signal_state() == before ? 0 : 2);
+    }
+    (void)close(errors[1]);
+    child_end end;
+    std::array<char, 4096> chunk{};
+    for (ssize_t length = 0; (length = read(errors[0], chunk.data(), chunk.size())) > 0;) {
+        end.errors.append(chunk.data(), static_cast<std::size_t>(length));
+    }
+    (void)close(errors[0]);
+    int status = 0;
+    (void)waitpid(child, &status, 0);
+    if (WIFEXITED(status)) {
+        end.exit_status = WEXITSTATUS(status);
+    } else {
+        end.signal = WTERMSIG(status);
+    }
+    return end;
+}
+
+// A pipe whose reader has left: the call fails, and wavegen goes on.
+TEST_F(SimulatedDriver, FailsWithoutEndingTheProcessOnAPipeThatNoOneReads)
+{
+    std::array<int, 2> ends{};
+    ASSERT_EQ(pipe(ends.data()), 0);
+    (void)close(ends[0]);
+    const std::string log = "/proc/self/fd/" + std::to_string(ends[1]);
+    setenv(sim::call_log_variable, log.c_str(), 1);
+    const child_end end = call_in_child([] {}, [this] { return open(); }, sim::status_log_unwritable);
+    (void)close(ends[1]);
+    EXPECT_EQ(end.signal, 0);
+    EXPECT_EQ(end.exit_status, 0) << "1: another status, 2: the signals changed";
+    EXPECT_EQ(end.errors, "wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + log + " cannot be appended to: Broken pipe\n");
+}
+
+// Standard error that no one reads: the line is lost, the refusal is not.
+TEST_F(SimulatedDriver, RefusesASettingWhenStandardErrorIsABrokenPipe)
+{
+    setenv(sim::open_status_variable, "abc", 1);
+    const child_end end = call_in_child(
+        [] {
+            std::array<int, 2> ends{};
+            (void)pipe(ends.data());
+            (void)close(ends[0]);
+            (void)dup2(ends[1], STDERR_FILENO);
+        },
+        [this] { return open(); }, sim::status_bad_setting);
+    EXPECT_EQ(end.signal, 0);
+    EXPECT_EQ(end.exit_status, 0) << "1: another status, 2: the signals changed";
+}
+
+struct size_limit {
+    const char *name;
+    rlim_t room; // bytes that the log may still grow by
+    const char *why;
+};
+
+void PrintTo(const size_limit &limit, std::ostream *os)
+{
+    *os << limit.name;
+}
+
+class CallLogSizeLimit : public SimulatedDriver, public testing::WithParamInterface<size_limit> {};
+
+// A limit on the size of the files that the process writes: a line cut
+// short, or one not written at all, which would otherwise raise SIGXFSZ.
+TEST_P(CallLogSizeLimit, FailsTheCallWithoutEndingTheProcess)
+{
+    scratch_dir dir;
+    const std::string log = dir.file("calls.log");
+    const std::string earlier = "an earlier run's line\n";
+    const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_EQ(write(file, earlier.data(), earlier.size()), static_cast<ssize_t>(earlier.size()));
+    (void)close(file);
+    setenv(sim::call_log_variable, log.c_str(), 1);
+    const rlim_t limit = earlier.size() + GetParam().room;
+    const child_end end = call_in_child(
+        [limit] {
+            rlimit sizes{};
+            (void)getrlimit(RLIMIT_FSIZE, &sizes);
+            sizes.rlim_cur = limit;
+            (void)setrlimit(RLIMIT_FSIZE, &sizes);
+        },
+        [this] { return open(); }, sim::status_log_unwritable);
+    EXPECT_EQ(end.signal, 0);
+    EXPECT_EQ(end.exit_status, 0) << "1: another status, 2: the signals changed";
+    EXPECT_EQ(end.errors,
+              "wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + log + " cannot be appended to: " + GetParam().why + "\n");
+    EXPECT_EQ(read_file(log).size(), limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, CallLogSizeLimit,
+                         testing::Values(size_limit{"short write", 10, "only part of the call's line was written"},
+                                         size_limit{"no room", 0, "File too large"}));
 
 } // namespace

@@ -13,7 +13,9 @@ set(CMAKE_SYSTEM_PROCESSOR "${wavegen_gnu_cpu}")
 set(CMAKE_C_COMPILER "${wavegen_gnu_triplet}-gcc")
 set(CMAKE_CXX_COMPILER "${wavegen_gnu_triplet}-g++")
 
-set(CMAKE_FIND_ROOT_PATH "/usr/${wavegen_gnu_triplet}")
+# Where Debian's cross packages put the target's C library and loader.
+set(WAVEGEN_TARGET_ROOT "/usr/${wavegen_gnu_triplet}")
+set(CMAKE_FIND_ROOT_PATH "${WAVEGEN_TARGET_ROOT}")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
@@ -22,5 +24,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # -L: the target's own loader and C library, for the program and every
 # program it starts through the emulator.
 find_program(WAVEGEN_QEMU "qemu-${wavegen_gnu_cpu}" REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR "${WAVEGEN_QEMU};-L;/usr/${wavegen_gnu_triplet}")
+set(CMAKE_CROSSCOMPILING_EMULATOR "${WAVEGEN_QEMU};-L;${WAVEGEN_TARGET_ROOT}")
 
