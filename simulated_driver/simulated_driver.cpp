@@ -10,12 +10,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cinttypes>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <csignal>
 #include <fcntl.h>
 #include <pthread.h>
 #include <string_view>
@@ -80,20 +80,18 @@ ssize_t write_without_signals(int file, const char *data, std::size_t size)
 // as they are. A line longer than its buffer is written in parts.
 class diagnostic_line {
 public:
-    diagnostic_line &text(std::string_view words)
+    void text(std::string_view words)
     {
         for (const char character : words) {
             put(character);
         }
-        return *this;
     }
 
-    diagnostic_line &shown(std::string_view value)
+    void shown(std::string_view value)
     {
         for (const char character : value) {
             show(static_cast<unsigned char>(character));
         }
-        return *this;
     }
 
     // Standard error may be a pipe that no one reads any more: the line
@@ -131,9 +129,10 @@ private:
         constexpr std::string_view names = "abtnvfr";
         if (character == '\\') {
             text("\\\\");
-        } else if (const auto at = named.find(static_cast<char>(character)); at != std::string_view::npos) {
+        } else if (const auto name_at = named.find(static_cast<char>(character));
+                   name_at != std::string_view::npos) {
             put('\\');
-            put(names[at]);
+            put(names[name_at]);
         } else if (character <= last_control || character == del) {
             constexpr int octal_digit_bits = 3;
             constexpr unsigned char octal_digit = 07;
@@ -147,13 +146,27 @@ private:
     }
 };
 
+// Why a setting or the call log is refused: a phrase, and what the system
+// said, if anything.
+struct refusal {
+    const char *why;
+    const char *detail = "";
+};
+
 // A status alone cannot say which setting was refused, or why: one line
 // on standard error does, "wavegen-sim: NAME=VALUE WHY". wavegen's own
 // lines stay alone on standard output.
-void report(std::string_view name, std::string_view value, std::string_view why, std::string_view detail = "")
+void report(std::string_view name, const char *value, refusal reason)
 {
     diagnostic_line line;
-    line.text("wavegen-sim: ").shown(name).text("=").shown(value).text(" ").text(why).text(detail).write_out();
+    line.text("wavegen-sim: ");
+    line.shown(name);
+    line.text("=");
+    line.shown(value);
+    line.text(" ");
+    line.text(reason.why);
+    line.text(reason.detail);
+    line.write_out();
 }
 
 constexpr int decimal = 10;
@@ -247,7 +260,7 @@ bool read_status(const char *variable, ps2000a_status *status)
     if (text == nullptr || parse_status(text, status)) {
         return true;
     }
-    report(variable, text, "is not a status");
+    report(variable, text, {"is not a status"});
     return false;
 }
 
@@ -257,7 +270,7 @@ bool read_handle(std::int16_t *handle)
     if (text == nullptr || parse_handle(text, handle)) {
         return true;
     }
-    report(handle_variable, text, "is not a handle");
+    report(handle_variable, text, {"is not a handle"});
     return false;
 }
 
@@ -276,7 +289,7 @@ bool all_settings_known()
         const std::string_view name = setting_name(setting);
         if (starts_with(setting, prefix) && !is_known_setting(name)) {
             const char *value = name.size() < setting.size() ? *entry + name.size() + 1 : "";
-            report(name, value, "is not a setting of the simulated driver");
+            report(name, value, {"is not a setting of the simulated driver"});
             known = false;
         }
     }
@@ -350,7 +363,7 @@ bool append_to_call_log(record &line, int formatted_length)
     }
     const char *failure = write_call_log_line(path, line, formatted_length);
     if (failure != nullptr) {
-        report(call_log_variable, path, "cannot be appended to: ", failure);
+        report(call_log_variable, path, {"cannot be appended to: ", failure});
         return false;
     }
     return true;

@@ -322,7 +322,8 @@ TEST_F(SimulatedDriver, ShowsBackslashesAndControlCharactersAsEscapes)
     setenv(sim::open_status_variable, "1\\2\n3\t\033[0m\x7f\r\xc3\xa9", 1);
     StandardErrorCapture errors;
     EXPECT_EQ(open(), sim::status_bad_setting);
-    EXPECT_EQ(errors.text(), "wavegen-sim: WAVEGEN_SIM_OPEN_STATUS=1\\\\2\\n3\\t\\033[0m\\177\\r\xc3\xa9 is not a status\n");
+    EXPECT_EQ(errors.text(),
+              "wavegen-sim: WAVEGEN_SIM_OPEN_STATUS=1\\\\2\\n3\\t\\033[0m\\177\\r\xc3\xa9 is not a status\n");
 }
 
 TEST_F(SimulatedDriver, FailsAtOnceOnAFifoThatNothingReads)
@@ -335,8 +336,8 @@ TEST_F(SimulatedDriver, FailsAtOnceOnAFifoThatNothingReads)
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(open(), sim::status_log_unwritable);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
-    EXPECT_EQ(errors.text(),
-              "wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + fifo + " cannot be appended to: nothing reads from it\n");
+    EXPECT_EQ(errors.text(), "wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + fifo +
+                                 " cannot be appended to: nothing reads from it\n");
 }
 
 // A FIFO whose reader holds it open gets every call's line.
@@ -382,16 +383,19 @@ signal_state current_signal_state()
     struct sigaction size_action {};
     (void)sigaction(SIGPIPE, nullptr, &pipe_action);
     (void)sigaction(SIGXFSZ, nullptr, &size_action);
-    return {sigismember(&mask, SIGPIPE) == 1,    sigismember(&mask, SIGXFSZ) == 1,
-            sigismember(&pending, SIGPIPE) == 1, sigismember(&pending, SIGXFSZ) == 1,
-            pipe_action.sa_handler,              size_action.sa_handler};
+    return {sigismember(&mask, SIGPIPE) == 1,
+            sigismember(&mask, SIGXFSZ) == 1,
+            sigismember(&pending, SIGPIPE) == 1,
+            sigismember(&pending, SIGXFSZ) == 1,
+            pipe_action.sa_handler,
+            size_action.sa_handler};
 }
 
 // How a child process that made a driver call ended.
 struct child_end {
     int exit_status = -1; // -1 when a signal ended it
     int signal = 0;
-    std::string errors;   // what it wrote on standard error
+    std::string errors; // what it wrote on standard error
 };
 
 // Runs set_up, then call, in a child process with the signals' default
@@ -450,7 +454,8 @@ TEST_F(SimulatedDriver, FailsWithoutEndingTheProcessOnAPipeThatNoOneReads)
     (void)close(ends[1]);
     EXPECT_EQ(end.signal, 0);
     EXPECT_EQ(end.exit_status, 0) << "1: another status, 2: the signals changed";
-    EXPECT_EQ(end.errors, "wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + log + " cannot be appended to: Broken pipe\n");
+    EXPECT_EQ(end.errors,
+              "wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + log + " cannot be appended to: Broken pipe\n");
 }
 
 // Standard error that no one reads: the line is lost, the refusal is not.
@@ -504,13 +509,14 @@ TEST_P(CallLogSizeLimit, FailsTheCallWithoutEndingTheProcess)
         [this] { return open(); }, sim::status_log_unwritable);
     EXPECT_EQ(end.signal, 0);
     EXPECT_EQ(end.exit_status, 0) << "1: another status, 2: the signals changed";
-    EXPECT_EQ(end.errors,
-              "wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + log + " cannot be appended to: " + GetParam().why + "\n");
+    EXPECT_EQ(end.errors, "wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + log +
+                              " cannot be appended to: " + GetParam().why + "\n");
     EXPECT_EQ(read_file(log).size(), limit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, CallLogSizeLimit,
-                         testing::Values(size_limit{"short write", 10, "only part of the call's line was written"},
+                         testing::Values(size_limit{"short write", 10,
+                                                    "only part of the call's line was written"},
                                          size_limit{"no room", 0, "File too large"}));
 
 } // namespace
