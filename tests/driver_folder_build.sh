@@ -35,7 +35,7 @@ for built in "$work/build/src/wavegen" "$work/prefix/bin/wavegen"; do
     expect_run 1 "$usage_text" env -i VENDOR_DRIVER_RECORD="$scratch/vendor.record" "${target_emulator[@]}" "$built"
     [ "$(cat "$scratch/vendor.record")" = loaded ] || fail "$built did not load the driver of its run path"
 done
-# LD_LIBRARY_PATH, which wavegen-sim sets, goes before the run path. Here,
+# The library path that wavegen-sim gives the loader goes before the run path. Here,
 # a dollar sign in the folder's name makes it refuse.
 status=0
 errors=$(env -i PATH=/usr/bin:/bin "$work/build/$launcher" 440 500 2>&1 >/dev/null) || status=$?
