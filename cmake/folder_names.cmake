@@ -1,13 +1,27 @@
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
 
-# CMake takes a semicolon for the end of a list item, so a source or build
-# folder whose path holds one cannot be built: say so at once, before
-# project() fails on it at length.
-foreach(folder IN ITEMS "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
-    string(FIND "${folder}" ";" semicolon)
-    if(NOT semicolon EQUAL -1)
-        # The leading space keeps CMake from folding the line.
-        message(FATAL_ERROR " wavegen cannot be built in a folder whose path holds a semicolon (;): ${folder}")
+# A folder whose path holds a character that the build cannot take is
+# refused here, at once, in one line that names it (the leading space
+# keeps CMake from folding the line):
+# - a semicolon, which CMake takes for the end of a list item, so that
+#   project() itself would fail at length;
+# - with the tests, a colon or a dollar sign in the build folder's path:
+#   the tests name the build's folders in LD_LIBRARY_PATH, which the loader
+#   splits at colons and in which it expands dollar signs, and they run the
+#   build tree's wavegen-sim, which refuses such folders.
+function(wavegen_refuse_folder folder character name why)
+    string(FIND "${folder}" "${character}" found)
+    if(NOT found EQUAL -1)
+        message(FATAL_ERROR " wavegen ${why} in a folder whose path holds a ${name} (${character}): ${folder}")
     endif()
+endfunction()
+
+foreach(folder IN ITEMS "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
+    wavegen_refuse_folder("${folder}" ";" semicolon "cannot be built")
 endforeach()
+if(NOT DEFINED WAVEGEN_BUILD_TESTS OR WAVEGEN_BUILD_TESTS)
+    set(tests_refused "cannot run its tests (WAVEGEN_BUILD_TESTS=OFF builds without them)")
+    wavegen_refuse_folder("${CMAKE_BINARY_DIR}" ":" colon "${tests_refused}")
+    wavegen_refuse_folder("${CMAKE_BINARY_DIR}" "$" "dollar sign" "${tests_refused}")
+endif()
