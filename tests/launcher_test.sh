@@ -37,6 +37,9 @@ elif [ "$(id -u)" -ne 0 ]; then
     cache_reason="not root, so no private mount namespace in which to put the stand-in in the loader's cache"
 elif ! command -v unshare >/dev/null || ! command -v ldconfig >/dev/null; then
     cache_reason="no unshare or ldconfig to make a private loader cache with"
+elif ! unshare --mount --propagation private true 2>/dev/null; then
+    # In a chroot whose root folder is no mount point, for one.
+    cache_reason="no mount namespace can be made private here"
 fi
 if [ -z "$cache_reason" ] && [ -z "${WAVEGEN_LAUNCHER_TEST_CACHE:-}" ]; then
     cache_dir=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-launcher-cache-XXXXXX")
