@@ -74,9 +74,10 @@ if(WAVEGEN_HARDENING)
     endif()
 
     # The compiler records its options in what it makes (.GCC.command.line),
-    # so the tests can prove flags that no look at the code can show. The
-    # record names the build's folders, and so does the build ID that the
-    # linker derives from it, so the package's build records nothing.
+    # so the tests can prove flags that no look at the code can show.
+    # Clang's record holds the whole command line, the build's folders
+    # among them (GCC 12's leaves them out), and the linker derives the
+    # build ID from it, so the package's build records nothing.
     check_cxx_compiler_flag(-frecord-gcc-switches WAVEGEN_COMPILER_RECORDS_OPTIONS)
     if(WAVEGEN_COMPILER_RECORDS_OPTIONS AND WAVEGEN_RECORD_COMPILER_OPTIONS)
         target_compile_options(wavegen_hardening INTERFACE -frecord-gcc-switches)

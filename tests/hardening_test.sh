@@ -8,10 +8,11 @@
 #                       of the compiler's options in the file
 #                       (.GCC.command.line); empty where the build keeps none
 #   fortify_exemption   why this build cannot fortify libc calls, or empty
-# Exempt, as Debian's own programs fail them too:
+# Exempt, each for its reason:
 #   - control-flow integrity (x86 CET): on amd64 the C library's start files
 #     lack its notes in Debian 12 and 13 alike, so the linker drops them from
-#     every program (dpkg fails it as well); elsewhere it is an x86 feature;
+#     every program, and Debian's own programs (dpkg among them) fail it as
+#     well; elsewhere it is an x86 feature;
 #   - branch protection, anywhere but arm64: an arm64 feature;
 #   - stack-clash protection, which hardening-check cannot tell apart from
 #     its absence in code without large stack frames: the compiler's record

@@ -35,8 +35,8 @@ if [ -n "$emulated" ]; then
     cache_reason="the target's programs run under an emulator, for which this machine's loader cache indexes nothing"
 elif [ "$(id -u)" -ne 0 ]; then
     cache_reason="not root, so no private mount namespace in which to put the stand-in in the loader's cache"
-elif ! command -v unshare >/dev/null || ! command -v ldconfig >/dev/null; then
-    cache_reason="no unshare or ldconfig to make a private loader cache with"
+elif ! command -v unshare >/dev/null || ! command -v mount >/dev/null || ! command -v ldconfig >/dev/null; then
+    cache_reason="no unshare, mount or ldconfig to make a private loader cache with"
 elif ! unshare --mount --propagation private true 2>/dev/null; then
     # In a chroot whose root folder is no mount point, for one.
     cache_reason="no mount namespace can be made private here"
