@@ -373,14 +373,17 @@ struct signal_state {
     bool operator==(const signal_state &) const = default;
 };
 
+// Without the elaborated type name, which clang-format lays out in two ways.
+using signal_action = struct sigaction;
+
 signal_state current_signal_state()
 {
     sigset_t mask{};
     sigset_t pending{};
     (void)pthread_sigmask(SIG_BLOCK, nullptr, &mask);
     (void)sigpending(&pending);
-    struct sigaction pipe_action {};
-    struct sigaction size_action {};
+    signal_action pipe_action{};
+    signal_action size_action{};
     (void)sigaction(SIGPIPE, nullptr, &pipe_action);
     (void)sigaction(SIGXFSZ, nullptr, &size_action);
     return {sigismember(&mask, SIGPIPE) == 1,
