@@ -44,4 +44,32 @@ errors=$(env -i PATH=/usr/bin:/bin "$work/build/$launcher" 440 500 2>&1 >/dev/nu
 "$tests_dir/launcher_test.sh" "tree=$work/build" "launcher=$launcher" "program=$program" "driver=$driver" \
     "vendor_driver_dir=$work/driver"
 
+# The same program with its run path of the older RPATH kind, as another
+# toolchain may make it, which the loader would search before the library
+# path: the tag of that entry of its dynamic section turned from
+# DT_RUNPATH (29) into DT_RPATH (15), in a copy of the tree in a folder
+# whose name the launcher takes. wavegen-sim still runs the simulated
+# driver.
+cp -a "$work/build" "$scratch/rpath build"
+rpath_program="$scratch/rpath build/$program"
+read -r dynamic_offset dynamic_size entry_size < <("$readelf" --section-headers --wide "$rpath_program" |
+    sed -n 's/.* \.dynamic  *DYNAMIC  *[0-9a-f]*  *\([0-9a-f]*\)  *\([0-9a-f]*\)  *\([0-9a-f]*\) .*/\1 \2 \3/p')
+dynamic_offset=$((16#$dynamic_offset)) dynamic_size=$((16#$dynamic_size)) entry_size=$((16#$entry_size))
+entry=0
+while [ $((entry * entry_size)) -lt "$dynamic_size" ]; do
+    at=$((dynamic_offset + entry * entry_size))
+    if [ "$(od -A n -t u1 -j "$at" -N 1 "$rpath_program" | tr -d ' ')" = 29 ]; then
+        printf '\017' | dd of="$rpath_program" bs=1 seek="$at" conv=notrunc status=none
+        break
+    fi
+    entry=$((entry + 1))
+done
+[ "$(run_path "$readelf" "$rpath_program" RPATH)" = "$work/driver" ] || fail "no RPATH made in $rpath_program"
+rm -f "$scratch/vendor.record" "$scratch/calls.log"
+expect_run 1 $'Found freq, ample = 440 500\nFailed to open picoscope with 3' \
+    env -i PATH=/usr/bin:/bin VENDOR_DRIVER_RECORD="$scratch/vendor.record" WAVEGEN_SIM_OPEN_STATUS=3 \
+    WAVEGEN_SIM_CALL_LOG="$scratch/calls.log" "$scratch/rpath build/$launcher" 440 500
+[ ! -e "$scratch/vendor.record" ] || fail "wavegen-sim, with the program's RPATH, loaded the vendor's driver"
+[ "$(cut -d' ' -f1 "$scratch/calls.log")" = ps2000aOpenUnit ] || fail "the simulated driver recorded no open"
+
 echo "driver folder build: run path and loading as expected"
