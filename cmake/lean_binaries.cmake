@@ -3,10 +3,10 @@
 
 # wavegen_lean_binary(TARGET): what the program and every simulated driver
 # are built as, so that starting or loading them costs what a C program's
-# does: no exceptions and no RTTI, so no C++ runtime; only the libraries
-# that they use; and none of the compiler's .comment, which names the
-# compiler and its version and serves nobody at run time (Debian strips it
-# too).
+# does: no exceptions and no RTTI, so no C++ runtime; and only the
+# libraries that they use. The compiler's .comment, which names the
+# compiler and its version, costs nothing at run time but is left out too,
+# as Debian strips it: it would otherwise stay in the -dbgsym packages.
 function(wavegen_lean_binary target)
     target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
     target_link_options(${target} PRIVATE LINKER:--as-needed)

@@ -9,11 +9,9 @@
 
 #include <cstdint>
 
-// Names an opened unit in every later driver call. Meaningful only from a
-// successful open_unit until close_unit; never inspected.
+// The driver's handle and status, as the driver's interface has them; a
+// handle is used only from a successful open_unit until close_unit.
 using unit_handle = std::int16_t;
-
-// 0 is success; any other value is the driver's own failure code.
 using driver_status = std::int32_t;
 
 struct open_result {
