@@ -4,7 +4,7 @@
 # Builds and installs wavegen as a user with the instrument's driver would,
 # naming the driver's folder, and checks that the program finds it there
 # with no help from the environment, while its wavegen-sim still reaches
-# the simulated unit alone. The tests' stand-in for the vendor's driver,
+# the simulated driver alone. The tests' stand-in for the vendor's driver,
 # copied to a folder of its own, plays the installed driver. The folders'
 # names hold what a shell would trip over: a quote, spaces and a dollar sign.
 set -euo pipefail

@@ -10,7 +10,7 @@
 //   HOLDS_ITS_LOG  ps2000aOpenUnit first opens the call log and keeps it
 //                  open, as a driver keeps its device and log files, so
 //                  the log takes the lowest free file number;
-//   STANDS_IN_FOR_VENDOR  a driver that is not the simulated unit: loading
+//   STANDS_IN_FOR_VENDOR  a driver that is not the simulated driver: loading
 //                  it appends "loaded" to the file that VENDOR_DRIVER_RECORD
 //                  names, and ps2000aOpenUnit appends its name and finds
 //                  no unit. The tests put it where the loader would look

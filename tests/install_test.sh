@@ -27,7 +27,7 @@ for program in "$build_dir/src/wavegen" "$work/prefix/bin/wavegen"; do
     [ "$runpath" = "$driver_dir" ] || fail "$program has run path '$runpath'"
 done
 
-# The simulated unit's component, beside the program: its launcher, its
+# The wavegen-sim component, beside the program: its launcher, its
 # manual page, and the driver in a folder of its own.
 cmake --install "$build_dir" --prefix "$work/prefix" --component wavegen-sim >/dev/null
 driver=$(cd "$work/prefix" && find . -name 'libps2000a.so*')
@@ -37,10 +37,10 @@ case "$driver" in
 esac
 listed=$(files_under "$work/prefix")
 [ "$listed" = "./bin/wavegen ./bin/wavegen-sim $driver ./share/man/man1/wavegen-sim.1 ./share/man/man1/wavegen.1 " ] ||
-    fail "installed with the simulated unit: $listed"
+    fail "installed with the simulated driver: $listed"
 expect_run 1 "$usage_text" \
     env -i LD_LIBRARY_PATH="$work/prefix/${driver%/*}" "${target_emulator[@]}" "$work/prefix/bin/wavegen"
 if [ ${#target_emulator[@]} -eq 0 ]; then # the launcher starts the program itself
     expect_run 1 "$usage_text" env -i PATH=/usr/bin:/bin "$work/prefix/bin/wavegen-sim"
 fi
-echo "install: program, manual pages and the simulated driver's component as expected"
+echo "install: program, manual pages and the wavegen-sim component as expected"

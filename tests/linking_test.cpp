@@ -5,8 +5,8 @@
 // versions it binds, and that nothing ties it to the simulation.
 #include "process.hpp"
 #include "simulated_driver.hpp"
-#include "simulated_unit.hpp"
 #include "target_emulator.hpp"
+#include "wavegen_on_simulated_driver.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -192,7 +192,7 @@ TEST(SimulationLauncher, RunsTheProgramAgainstTheSimulatedUnitWithTheUsersArgume
 }
 
 // A script's tests need not wait the whole hold: Debian's faketime, at ten
-// times the speed, shortens it for wavegen and its simulated unit alike.
+// times the speed, shortens it for wavegen and its simulated driver alike.
 TEST(SimulationLauncher, HoldsATenthOfTheTimeUnderFaketimeAtTenTimesTheSpeed)
 {
     if (std::string(FAKETIME_PROGRAM).empty()) {

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The wavegen developers
 // SPDX-License-Identifier: MIT
 
-// The simulated unit on its own, called as a driver is: its settings, its
+// The simulated driver on its own, called as a driver is: its settings, its
 // record of calls, and that it holds one unit and only that unit's handle.
 #include "process.hpp"
 #include "simulated_driver.hpp"
-#include "simulated_unit.hpp"
+#include "wavegen_on_simulated_driver.hpp"
 
 #include <array>
 #include <chrono>

@@ -4,7 +4,7 @@
 // wavegen as its users see it: standard output byte for byte, an empty
 // standard error, the exit status, and what reached the driver.
 #include "simulated_driver.hpp"
-#include "simulated_unit.hpp"
+#include "wavegen_on_simulated_driver.hpp"
 
 #include <chrono>
 #include <csignal>
@@ -25,7 +25,7 @@ using testing_support::driver_call;
 using testing_support::function_names;
 using testing_support::output_to;
 using testing_support::run_result;
-using testing_support::simulated_unit;
+using testing_support::wavegen_on_simulated_driver;
 namespace sim = simulated_driver;
 
 const std::string usage_text = "Usage:\n\twavegen freq ampl\n";
@@ -69,9 +69,9 @@ testing::AssertionResult failed_run(const run_result &result, const std::string 
 
 TEST(ExtraArguments, AreIgnored)
 {
-    simulated_unit with_two;
+    wavegen_on_simulated_driver with_two;
     with_two.set(sim::siggen_status_variable, "13");
-    simulated_unit with_four;
+    wavegen_on_simulated_driver with_four;
     with_four.set(sim::siggen_status_variable, "13");
 
     const run_result two = with_two.run({"440", "500"});
@@ -105,15 +105,15 @@ class Conversion : public testing::TestWithParam<conversion_case> {};
 TEST_P(Conversion, EchoesAndPassesOnTheValueRead)
 {
     const auto &[argument, value] = GetParam();
-    simulated_unit unit;
-    unit.set(sim::siggen_status_variable, "13"); // ends the run right after the set-up call
+    wavegen_on_simulated_driver driver;
+    driver.set(sim::siggen_status_variable, "13"); // ends the run right after the set-up call
 
-    const run_result result = unit.run({argument, argument});
+    const run_result result = driver.run({argument, argument});
 
     const std::string shown = std::to_string(value);
     EXPECT_TRUE(
         failed_run(result, echo_line(shown, shown) + "Failed to configure signal generator with 13\n"));
-    const auto calls = unit.calls();
+    const auto calls = driver.calls();
     ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
     EXPECT_EQ(std::stof(calls[1].at("start_frequency")), static_cast<float>(value));
     EXPECT_EQ(calls[1].at("pk_to_pk"), std::to_string(static_cast<std::uint32_t>(value)));
@@ -151,13 +151,13 @@ class GeneratorSettings : public testing::TestWithParam<generator_case> {};
 TEST_P(GeneratorSettings, OnlyFrequencyAndAmplitudeVary)
 {
     const generator_case &expected = GetParam();
-    simulated_unit unit;
-    unit.set(sim::handle_variable, "321");
-    unit.set(sim::siggen_status_variable, "13");
+    wavegen_on_simulated_driver driver;
+    driver.set(sim::handle_variable, "321");
+    driver.set(sim::siggen_status_variable, "13");
 
-    (void)unit.run({expected.freq, expected.ampl});
+    (void)driver.run({expected.freq, expected.ampl});
 
-    const auto calls = unit.calls();
+    const auto calls = driver.calls();
     ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
     EXPECT_EQ(calls[0].at("serial"), "null");
     // The frequencies, read back as floats; every other argument as written.
@@ -198,15 +198,15 @@ class Handle : public testing::TestWithParam<std::string> {};
 
 TEST_P(Handle, FromOpenGoesUnchangedToSetUpAndClose)
 {
-    simulated_unit unit;
-    unit.set(sim::handle_variable, GetParam());
-    unit.set(sim::siggen_status_variable, "13"); // any other handle gets status_bad_handle
+    wavegen_on_simulated_driver driver;
+    driver.set(sim::handle_variable, GetParam());
+    driver.set(sim::siggen_status_variable, "13"); // any other handle gets status_bad_handle
 
-    const run_result result = unit.run({"440", "500"});
+    const run_result result = driver.run({"440", "500"});
 
     EXPECT_TRUE(
         failed_run(result, echo_line("440", "500") + "Failed to configure signal generator with 13\n"));
-    const auto calls = unit.calls();
+    const auto calls = driver.calls();
     ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
     EXPECT_EQ(calls[0].at("handle"), GetParam());
     EXPECT_EQ(calls[1].at("handle"), GetParam());
@@ -254,12 +254,12 @@ class Usage : public testing::TestWithParam<usage_case> {};
 
 TEST_P(Usage, PrintsTheUsageAndCallsNoDriver)
 {
-    simulated_unit unit;
+    wavegen_on_simulated_driver driver;
 
-    const run_result result = unit.run(GetParam().arguments);
+    const run_result result = driver.run(GetParam().arguments);
 
     EXPECT_TRUE(failed_run(result, usage_text));
-    EXPECT_FALSE(unit.call_log_exists()) << "the driver was called";
+    EXPECT_FALSE(driver.call_log_exists()) << "the driver was called";
 }
 
 INSTANTIATE_TEST_SUITE_P(ExitStatusTable, Usage,
@@ -287,19 +287,19 @@ class FailedOpen : public testing::TestWithParam<failed_open_case> {};
 TEST_P(FailedOpen, PrintsTheStatusAndClosesNothing)
 {
     const failed_open_case &expected = GetParam();
-    simulated_unit unit;
+    wavegen_on_simulated_driver driver;
     for (const auto &[variable, value] : expected.settings) {
-        unit.set(variable, value);
+        driver.set(variable, value);
     }
 
-    const run_result result = unit.run({"440", "500"});
+    const run_result result = driver.run({"440", "500"});
 
     EXPECT_EQ(result.out, open_failure(expected.shown_status));
     EXPECT_EQ(result.err, expected.simulation_says);
     EXPECT_EQ(result.terminating_signal, 0);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_LT(result.elapsed, 4s) << "a failed run waits for nothing";
-    EXPECT_THAT(function_names(unit.calls()), testing::ElementsAreArray(expected.recorded_calls));
+    EXPECT_THAT(function_names(driver.calls()), testing::ElementsAreArray(expected.recorded_calls));
 }
 
 const std::vector<std::string> opened{open_call};
@@ -354,14 +354,14 @@ class FailedSetUp : public testing::TestWithParam<failed_set_up_case> {};
 
 TEST_P(FailedSetUp, PrintsTheStatusAndClosesTheUnitAtOnce)
 {
-    simulated_unit unit;
-    unit.set(sim::handle_variable, unit_handle);
-    unit.set(sim::siggen_status_variable, GetParam().siggen_status);
+    wavegen_on_simulated_driver driver;
+    driver.set(sim::handle_variable, unit_handle);
+    driver.set(sim::siggen_status_variable, GetParam().siggen_status);
 
-    const run_result result = unit.run({"440", "500"});
+    const run_result result = driver.run({"440", "500"});
 
     EXPECT_TRUE(failed_run(result, set_up_failure(GetParam().shown_status)));
-    const auto calls = unit.calls();
+    const auto calls = driver.calls();
     ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
     EXPECT_EQ(calls[2].at("handle"), unit_handle);
     EXPECT_LT(between(calls[1], calls[2]), 1s) << "no hold after a failed set-up";
@@ -389,18 +389,18 @@ class CompleteRun : public testing::TestWithParam<complete_run_case> {};
 
 TEST_P(CompleteRun, HoldsFiveSecondsClosesAndSaysDone)
 {
-    simulated_unit unit;
-    unit.set(sim::handle_variable, unit_handle);
-    unit.set(sim::close_status_variable, GetParam().close_status);
+    wavegen_on_simulated_driver driver;
+    driver.set(sim::handle_variable, unit_handle);
+    driver.set(sim::close_status_variable, GetParam().close_status);
 
-    const run_result result = unit.run({"440", "500"});
+    const run_result result = driver.run({"440", "500"});
 
     EXPECT_EQ(result.out, echo_line("440", "500") + "Done\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.terminating_signal, 0);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_GE(result.elapsed, 5s);
-    const auto calls = unit.calls();
+    const auto calls = driver.calls();
     ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
     EXPECT_EQ(calls[1].at("status"), "0");
     EXPECT_EQ(calls[2].at("handle"), unit_handle);
@@ -416,15 +416,15 @@ INSTANTIATE_TEST_SUITE_P(ExitStatusTable, CompleteRun,
 
 TEST(SignalDuringHold, EndsTheRunAtOnceKeepingTheRedirectedEchoLine)
 {
-    simulated_unit unit;
-    const auto process = unit.start({"440", "500"});
+    wavegen_on_simulated_driver driver;
+    const auto process = driver.start({"440", "500"});
 
     // Wait until the generator runs, then interrupt the hold.
     const auto deadline = std::chrono::steady_clock::now() + 4s;
-    while (unit.calls().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    while (driver.calls().size() < 2 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
     }
-    ASSERT_EQ(unit.calls().size(), 2U) << "the set-up call never came";
+    ASSERT_EQ(driver.calls().size(), 2U) << "the set-up call never came";
     ASSERT_EQ(kill(process.pid, SIGTERM), 0);
     const run_result result = testing_support::wait_for(process);
 
@@ -432,7 +432,7 @@ TEST(SignalDuringHold, EndsTheRunAtOnceKeepingTheRedirectedEchoLine)
     EXPECT_EQ(result.out, echo_line("440", "500"));
     EXPECT_EQ(result.err, "");
     EXPECT_LT(result.elapsed, 5s);
-    EXPECT_THAT(function_names(unit.calls()), ElementsAre(open_call, siggen_call));
+    EXPECT_THAT(function_names(driver.calls()), ElementsAre(open_call, siggen_call));
 }
 
 // --- What is written out before and after the driver calls -------------------------
@@ -441,13 +441,13 @@ TEST(SignalDuringHold, EndsTheRunAtOnceKeepingTheRedirectedEchoLine)
 // before the driver is first called, or a driver that dies there loses it.
 TEST(OutputOrder, TheEchoLineIsWrittenOutBeforeTheUnitIsOpened)
 {
-    simulated_unit unit(DRIVER_ENDING_IN_OPEN_DIR);
+    wavegen_on_simulated_driver driver(DRIVER_ENDING_IN_OPEN_DIR);
 
-    const run_result result = unit.run({"440", "500"});
+    const run_result result = driver.run({"440", "500"});
 
     EXPECT_EQ(result.terminating_signal, SIGKILL) << "the driver ends the run inside the open";
     EXPECT_EQ(result.out, echo_line("440", "500"));
-    EXPECT_THAT(function_names(unit.calls()), ElementsAre(open_call));
+    EXPECT_THAT(function_names(driver.calls()), ElementsAre(open_call));
 }
 
 // On a terminal every line is written as it is printed, so a driver that
@@ -458,14 +458,14 @@ class OutputOrderAtClose : public testing::TestWithParam<std::string> {};
 
 TEST_P(OutputOrderAtClose, NothingButTheEchoLineIsPrintedBeforeTheUnitIsClosed)
 {
-    simulated_unit unit(DRIVER_ENDING_IN_CLOSE_DIR);
-    unit.set(sim::siggen_status_variable, GetParam());
+    wavegen_on_simulated_driver driver(DRIVER_ENDING_IN_CLOSE_DIR);
+    driver.set(sim::siggen_status_variable, GetParam());
 
-    const run_result result = unit.run({"440", "500"}, output_to::terminal);
+    const run_result result = driver.run({"440", "500"}, output_to::terminal);
 
     EXPECT_EQ(result.terminating_signal, SIGKILL) << "the driver ends the run inside the close";
     EXPECT_EQ(result.out, echo_line("440", "500"));
-    EXPECT_THAT(function_names(unit.calls()), ElementsAre(open_call, siggen_call, close_call));
+    EXPECT_THAT(function_names(driver.calls()), ElementsAre(open_call, siggen_call, close_call));
 }
 
 INSTANTIATE_TEST_SUITE_P(SetUpStatus, OutputOrderAtClose,
@@ -484,7 +484,7 @@ struct closed_output_case {
     std::string status;
     int exit_status;
     std::vector<std::string> calls;
-    std::string errors; // what the simulated unit says, where standard error is open
+    std::string errors; // what the simulated driver says, where standard error is open
 };
 
 void PrintTo(const closing &c, std::ostream *os)
@@ -499,27 +499,27 @@ void PrintTo(const closed_output_case &c, std::ostream *os)
 
 // Started without some of its standard streams, wavegen must not write into
 // the file that the driver opens first and keeps, which takes the lowest
-// free number: its lines, and the simulated unit's, are lost, and the
+// free number: its lines, and the simulated driver's, are lost, and the
 // driver's log holds only the driver's lines.
 class ClosedStreams : public testing::TestWithParam<std::tuple<closing, closed_output_case>> {};
 
 TEST_P(ClosedStreams, NothingLandsInTheDriversFiles)
 {
     const auto &[closed, expected] = GetParam();
-    simulated_unit unit(DRIVER_HOLDING_ITS_LOG_DIR);
-    unit.set(expected.setting, expected.status);
+    wavegen_on_simulated_driver driver(DRIVER_HOLDING_ITS_LOG_DIR);
+    driver.set(expected.setting, expected.status);
 
-    const run_result result = unit.run({"440", "500"}, closed.output, closed.also_closed);
+    const run_result result = driver.run({"440", "500"}, closed.output, closed.also_closed);
 
     EXPECT_EQ(result.exit_status, expected.exit_status);
     EXPECT_EQ(result.err, closed.also_closed.error ? "" : expected.errors);
     std::vector<std::string> lines;
-    std::istringstream log(unit.call_log_text());
+    std::istringstream log(driver.call_log_text());
     for (std::string line; std::getline(log, line);) {
         lines.push_back(line);
     }
     EXPECT_THAT(lines, testing::Each(testing::StartsWith("ps2000a"))) << "only the driver's lines";
-    EXPECT_THAT(function_names(unit.calls()), testing::ElementsAreArray(expected.calls));
+    EXPECT_THAT(function_names(driver.calls()), testing::ElementsAreArray(expected.calls));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The wavegen developers
 // SPDX-License-Identifier: MIT
 
-#include "simulated_unit.hpp"
+#include "wavegen_on_simulated_driver.hpp"
 
 #include "simulated_driver.hpp"
 
@@ -70,40 +70,40 @@ std::vector<std::string> function_names(const std::vector<driver_call> &calls)
     return names;
 }
 
-simulated_unit::simulated_unit(const std::string &driver_dir)
+wavegen_on_simulated_driver::wavegen_on_simulated_driver(const std::string &driver_dir)
     : call_log_(dir_.file("calls.log")), env_(inherited_sanitizer_settings())
 {
     env_["LD_LIBRARY_PATH"] = driver_dir;
     env_[simulated_driver::call_log_variable] = call_log_;
 }
 
-void simulated_unit::set(const std::string &variable, const std::string &value)
+void wavegen_on_simulated_driver::set(const std::string &variable, const std::string &value)
 {
     env_[variable] = value;
 }
 
-run_result simulated_unit::run(const std::vector<std::string> &arguments, output_to output,
-                               closed_streams closed)
+run_result wavegen_on_simulated_driver::run(const std::vector<std::string> &arguments, output_to output,
+                                            closed_streams closed)
 {
     return run_target_program(WAVEGEN_PROGRAM, arguments, env_, dir_, output, closed);
 }
 
-started_process simulated_unit::start(const std::vector<std::string> &arguments)
+started_process wavegen_on_simulated_driver::start(const std::vector<std::string> &arguments)
 {
     return start_target_program(WAVEGEN_PROGRAM, arguments, env_, dir_);
 }
 
-std::vector<driver_call> simulated_unit::calls() const
+std::vector<driver_call> wavegen_on_simulated_driver::calls() const
 {
     return parse_call_log(call_log_text());
 }
 
-std::string simulated_unit::call_log_text() const
+std::string wavegen_on_simulated_driver::call_log_text() const
 {
     return read_file(call_log_);
 }
 
-bool simulated_unit::call_log_exists() const
+bool wavegen_on_simulated_driver::call_log_exists() const
 {
     return std::filesystem::exists(call_log_);
 }

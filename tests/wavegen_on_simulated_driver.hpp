@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The wavegen developers
 // SPDX-License-Identifier: MIT
 
-// wavegen run against the simulated unit, with the unit's settings and
-// its record of every driver call.
-#ifndef WAVEGEN_TESTS_SIMULATED_UNIT_HPP
-#define WAVEGEN_TESTS_SIMULATED_UNIT_HPP
+// wavegen run against the simulated driver, with the driver's settings and
+// its record of every call.
+#ifndef WAVEGEN_TESTS_WAVEGEN_ON_SIMULATED_DRIVER_HPP
+#define WAVEGEN_TESTS_WAVEGEN_ON_SIMULATED_DRIVER_HPP
 
 #include "process.hpp"
 
@@ -27,11 +27,11 @@ struct driver_call {
 std::vector<driver_call> parse_call_log(const std::string &text);
 std::vector<std::string> function_names(const std::vector<driver_call> &calls);
 
-class simulated_unit {
+class wavegen_on_simulated_driver {
 public:
-    // The unit of the driver in driver_dir: the simulated driver, or one of
-    // the tests' variants of it.
-    explicit simulated_unit(const std::string &driver_dir = SIMULATED_DRIVER_DIR);
+    // Runs against the driver in driver_dir: the simulated driver, or one
+    // of the tests' variants of it.
+    explicit wavegen_on_simulated_driver(const std::string &driver_dir = SIMULATED_DRIVER_DIR);
 
     // Sets one of the simulated driver's settings for the runs to come.
     void set(const std::string &variable, const std::string &value);
