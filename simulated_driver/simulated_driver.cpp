@@ -10,14 +10,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cinttypes>
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <pthread.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): signal sets and masks are POSIX's, not in <csignal>
 #include <string_view>
 #include <sys/types.h>
 #include <time.h> // NOLINT(modernize-deprecated-headers): clock_gettime is POSIX's, not in <ctime>
@@ -46,23 +45,25 @@ unit_state the_unit; // one process, one unit
 // left, or a limit on the file's size, fails the write instead of ending
 // wavegen. A signal that this write raised is taken back; one that was
 // pending before stays pending, and the mask is left as it was.
+using signal_set = sigset_t; // NOLINT(misc-include-cleaner): <signal.h> has it
+
 ssize_t write_without_signals(int file, const char *data, std::size_t size)
 {
-    sigset_t held{};
+    signal_set held{};
     (void)sigemptyset(&held);
     (void)sigaddset(&held, SIGPIPE);
     (void)sigaddset(&held, SIGXFSZ);
-    sigset_t pending_before{};
+    signal_set pending_before{};
     (void)sigpending(&pending_before);
-    sigset_t mask_before{};
+    signal_set mask_before{};
     (void)pthread_sigmask(SIG_BLOCK, &held, &mask_before);
     const ssize_t written = write(file, data, size);
     const int write_error = errno;
-    sigset_t pending_after{};
+    signal_set pending_after{};
     (void)sigpending(&pending_after);
     for (const int signal : {SIGPIPE, SIGXFSZ}) {
         if (sigismember(&pending_after, signal) == 1 && sigismember(&pending_before, signal) == 0) {
-            sigset_t raised{};
+            signal_set raised{};
             (void)sigemptyset(&raised);
             (void)sigaddset(&raised, signal);
             const timespec no_wait{};
@@ -260,7 +261,7 @@ bool read_status(const char *variable, ps2000a_status *status)
     if (text == nullptr || parse_status(text, status)) {
         return true;
     }
-    report(variable, text, {"is not a status"});
+    report(variable, text, {.why = "is not a status"});
     return false;
 }
 
@@ -270,7 +271,7 @@ bool read_handle(std::int16_t *handle)
     if (text == nullptr || parse_handle(text, handle)) {
         return true;
     }
-    report(handle_variable, text, {"is not a handle"});
+    report(handle_variable, text, {.why = "is not a handle"});
     return false;
 }
 
@@ -289,7 +290,7 @@ bool all_settings_known()
         const std::string_view name = setting_name(setting);
         if (starts_with(setting, prefix) && !is_known_setting(name)) {
             const char *value = name.size() < setting.size() ? *entry + name.size() + 1 : "";
-            report(name, value, {"is not a setting of the simulated driver"});
+            report(name, value, {.why = "is not a setting of the simulated driver"});
             known = false;
         }
     }
@@ -363,7 +364,7 @@ bool append_to_call_log(record &line, int formatted_length)
     }
     const char *failure = write_call_log_line(path, line, formatted_length);
     if (failure != nullptr) {
-        report(call_log_variable, path, {"cannot be appended to: ", failure});
+        report(call_log_variable, path, {.why = "cannot be appended to: ", .detail = failure});
         return false;
     }
     return true;
