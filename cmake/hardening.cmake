@@ -17,7 +17,7 @@ endif()
 
 # Debian's hardening, as the newest release's dpkg-buildflags gives it (with
 # hardening=+all): stack protector and stack-clash protection, fortified
-# libc calls where the optimizer can check them, format checks, control-flow
+# libc calls where the optimiser can check them, format checks, control-flow
 # protection where the processor has it (-fcf-protection on x86-64,
 # -mbranch-protection=standard on arm64), read-only relocations bound at
 # start-up, and a position-independent program. Each is added only where

@@ -174,7 +174,7 @@ constexpr int decimal = 10;
 constexpr int hexadecimal = 16;
 
 // These two stand in for string_view's starts_with() and substr(), whose
-// range check can throw: unoptimized, that throw stays in and brings in the
+// range check can throw: unoptimised, that throw stays in and brings in the
 // C++ runtime, which no driver should load.
 
 bool starts_with(std::string_view text, std::string_view prefix)
