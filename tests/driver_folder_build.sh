@@ -9,7 +9,7 @@
 # names hold what a shell would trip over: a quote, spaces and a dollar sign.
 set -euo pipefail
 tests_dir=$(dirname "${BASH_SOURCE[0]}")
-source "$tests_dir/shell_support.sh"
+source "$tests_dir/test_support.sh"
 # Named inputs: source_dir; vendor_driver (the library to play the
 # installed driver); launcher, program and driver (where the build tree
 # keeps wavegen-sim, wavegen and the simulated driver); readelf; then the

@@ -18,7 +18,7 @@
 #     its absence in code without large stack frames: the compiler's record
 #     shows it instead.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/test_support.sh"
 take_inputs readelf recorded_flags fortify_exemption -- "$@"
 set -- "${more_arguments[@]}"
 read -r -a recorded_flags <<<"$recorded_flags"

@@ -5,7 +5,7 @@
 # lands there: the program and its manual page by default, the simulated
 # unit's component only when asked for, and no run path into the build tree.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/test_support.sh"
 # Named inputs, each NAME=VALUE: build_dir; readelf, binutils' readelf;
 # driver_dir, the driver folder that the build names, or empty.
 take_inputs build_dir readelf driver_dir -- "$@"

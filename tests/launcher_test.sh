@@ -11,14 +11,14 @@
 # too, as a vendor installs it. wavegen must never call it.
 set -euo pipefail
 tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$tests_dir/shell_support.sh"
+source "$tests_dir/test_support.sh"
 # Named inputs, each NAME=VALUE:
 #   tree               the folder that holds the launcher, the program and the driver
 #   launcher program driver
 #                      where in the tree: wavegen-sim, wavegen, libps2000a.so.2
 #   vendor_driver_dir  the folder of the stand-in for the vendor's driver
 # A foreign tree's programs start through the emulator that
-# WAVEGEN_TARGET_EMULATOR_FILE names (see shell_support.sh).
+# WAVEGEN_TARGET_EMULATOR_FILE names (see test_support.sh).
 take_inputs tree launcher program driver vendor_driver_dir -- "$@"
 [ ${#more_arguments[@]} -eq 0 ] || fail "unknown inputs: ${more_arguments[*]}"
 # The rows start from folders of their own.

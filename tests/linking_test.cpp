@@ -20,11 +20,11 @@
 
 namespace {
 
+using test_support::environment;
+using test_support::run_program;
+using test_support::run_target_program;
+using test_support::scratch_dir;
 using testing::UnorderedElementsAre;
-using testing_support::environment;
-using testing_support::run_program;
-using testing_support::run_target_program;
-using testing_support::scratch_dir;
 
 std::string readelf(const std::vector<std::string> &arguments)
 {
@@ -138,7 +138,7 @@ TEST(ProgramLinking, WithoutADriverTheLoaderRefusesToStartIt)
         GTEST_SKIP() << "this machine has a libps2000a.so.2 installed";
     }
     const auto result = run_target_program(WAVEGEN_PROGRAM, {"440", "500"},
-                                           testing_support::inherited_sanitizer_settings(), dir);
+                                           test_support::inherited_sanitizer_settings(), dir);
     EXPECT_EQ(result.exit_status, 127);
     EXPECT_EQ(result.out, "") << "never a word, let alone Done, without an instrument";
     EXPECT_THAT(result.err, testing::HasSubstr("libps2000a.so.2"));
@@ -149,16 +149,16 @@ TEST(ProgramLinking, WithoutADriverTheLoaderRefusesToStartIt)
 TEST(ProgramLinking, RefusesToStartAgainstADriverWithoutOneOfTheCalls)
 {
     scratch_dir dir;
-    environment env = testing_support::inherited_sanitizer_settings();
+    environment env = test_support::inherited_sanitizer_settings();
     env["LD_LIBRARY_PATH"] = DRIVER_WITHOUT_CLOSE_DIR;
     env[simulated_driver::call_log_variable] = dir.file("calls.log");
 
-    const auto result = testing_support::run_target_program(WAVEGEN_PROGRAM, {"440", "500"}, env, dir);
+    const auto result = test_support::run_target_program(WAVEGEN_PROGRAM, {"440", "500"}, env, dir);
 
     EXPECT_EQ(result.exit_status, 127);
     EXPECT_EQ(result.out, "");
     EXPECT_THAT(result.err, testing::HasSubstr("undefined symbol: ps2000aCloseUnit"));
-    EXPECT_EQ(testing_support::read_file(dir.file("calls.log")), "") << "no driver call";
+    EXPECT_EQ(test_support::read_file(dir.file("calls.log")), "") << "no driver call";
 }
 
 TEST(SimulatedDriverLinking, HasTheDriversSonameAndNoCppRuntime)
@@ -180,7 +180,7 @@ TEST(SimulatedDriverLinking, ExportsExactlyTheThreeCallsUnderTheDriversVersion)
 TEST(SimulationLauncher, RunsTheProgramAgainstTheSimulatedUnitWithTheUsersArguments)
 {
     scratch_dir dir;
-    environment env = testing_support::inherited_sanitizer_settings();
+    environment env = test_support::inherited_sanitizer_settings();
     env["PATH"] = "/usr/bin:/bin";
     env[simulated_driver::open_status_variable] = "5";
 
@@ -198,7 +198,7 @@ TEST(SimulationLauncher, HoldsATenthOfTheTimeUnderFaketimeAtTenTimesTheSpeed)
     if (std::string(FAKETIME_PROGRAM).empty()) {
         GTEST_SKIP() << "faketime (Debian package faketime) is not installed";
     }
-    if (!testing_support::target_emulator.empty()) {
+    if (!test_support::target_emulator.empty()) {
         GTEST_SKIP() << "faketime's library is the build machine's, not the emulated target's";
     }
     if (WAVEGEN_SANITIZED) {
@@ -217,7 +217,7 @@ TEST(SimulationLauncher, HoldsATenthOfTheTimeUnderFaketimeAtTenTimesTheSpeed)
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_GE(result.elapsed, std::chrono::milliseconds(500));
     EXPECT_LT(result.elapsed, std::chrono::milliseconds(2500));
-    const auto calls = testing_support::parse_call_log(testing_support::read_file(dir.file("calls.log")));
+    const auto calls = test_support::parse_call_log(test_support::read_file(dir.file("calls.log")));
     ASSERT_EQ(calls.size(), 3U);
     EXPECT_GE(calls[2].time_ns - calls[1].time_ns, 5'000'000'000) << "the unit's clock runs as fast";
 }

@@ -8,7 +8,7 @@
 # simulated driver in every way a user might start it.
 set -euo pipefail
 tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$tests_dir/shell_support.sh"
+source "$tests_dir/test_support.sh"
 # Named inputs, each NAME=VALUE:
 #   packages           the folder that holds the packages
 #   architecture       the Debian architecture of those to check
@@ -17,7 +17,7 @@ source "$tests_dir/shell_support.sh"
 #   vendor_driver_dir  a stand-in for the vendor's driver, built for that
 #                      architecture, which wavegen-sim must never load
 # A foreign architecture's programs start through the emulator that
-# WAVEGEN_TARGET_EMULATOR_FILE names (see shell_support.sh).
+# WAVEGEN_TARGET_EMULATOR_FILE names (see test_support.sh).
 take_inputs packages architecture source_dir readelf vendor_driver_dir -- "$@"
 [ ${#more_arguments[@]} -eq 0 ] || fail "unknown inputs: ${more_arguments[*]}"
 packages=$(cd "$packages" && pwd)

@@ -18,7 +18,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace testing_support {
+namespace test_support {
 
 scratch_dir::scratch_dir()
 {
@@ -207,4 +207,4 @@ environment inherited_sanitizer_settings()
     return env;
 }
 
-} // namespace testing_support
+} // namespace test_support

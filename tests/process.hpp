@@ -12,7 +12,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace testing_support {
+namespace test_support {
 
 // A fresh folder, removed with everything in it at the end of its scope.
 class scratch_dir {
@@ -83,6 +83,6 @@ std::string read_file(const std::string &path);
 // Sanitizer settings pass through, so a sanitized build reports as it should.
 environment inherited_sanitizer_settings();
 
-} // namespace testing_support
+} // namespace test_support
 
 #endif

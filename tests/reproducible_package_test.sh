@@ -7,7 +7,7 @@
 # environment but nocheck (the suite changes no byte), makes the same
 # packages byte for byte. What is not committed is not in them.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/test_support.sh"
 take_inputs source_dir -- "$@"
 [ ${#more_arguments[@]} -eq 0 ] || fail "unknown inputs: ${more_arguments[*]}"
 

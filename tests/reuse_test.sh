@@ -4,7 +4,7 @@
 # reuse_test.sh source_dir=SOURCE: every file of the checkout says its
 # licence and copyright, as the REUSE tool reads them.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/shell_support.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/test_support.sh"
 take_inputs source_dir -- "$@"
 [ ${#more_arguments[@]} -eq 0 ] || fail "unknown inputs: ${more_arguments[*]}"
 command -v reuse >/dev/null || skip "reuse (Debian package reuse) is not installed"

@@ -27,8 +27,8 @@
 
 namespace {
 
-using testing_support::read_file;
-using testing_support::scratch_dir;
+using test_support::read_file;
+using test_support::scratch_dir;
 namespace sim = simulated_driver;
 
 // Each test starts with no setting and no open unit, and leaves it so.
@@ -242,7 +242,7 @@ TEST_F(SimulatedDriver, RecordsEveryCallWithExactFloatsAndMonotonicTime)
                         std::to_string(sim::status_bad_handle),
                     "ps2000aCloseUnit handle=-12 status=0"));
     // The record's floats read back as the floats that the calls passed.
-    const auto calls = testing_support::parse_call_log(text);
+    const auto calls = test_support::parse_call_log(text);
     ASSERT_EQ(calls.size(), 4U);
     EXPECT_EQ(std::stof(calls[1].at("start_frequency")), 0.1F);
     EXPECT_EQ(std::stof(calls[2].at("dwell_time")), 1e-7F);
@@ -292,7 +292,7 @@ TEST_F(SimulatedDriver, FailsEveryCallThatCannotBeRecorded)
     EXPECT_EQ(start(opened_handle), sim::status_bad_handle) << "the close closed all the same";
 
     std::vector<std::string> recorded;
-    for (const auto &call : testing_support::parse_call_log(read_file(log))) {
+    for (const auto &call : test_support::parse_call_log(read_file(log))) {
         recorded.push_back(call.function + " " + call.at("handle") + " " + call.at("status"));
     }
     EXPECT_THAT(recorded,
@@ -357,7 +357,7 @@ TEST_F(SimulatedDriver, WritesEveryLineToAFifoThatIsRead)
     (void)close(reader);
     ASSERT_GT(length, 0);
     text.resize(static_cast<std::size_t>(length));
-    EXPECT_THAT(testing_support::function_names(testing_support::parse_call_log(text)),
+    EXPECT_THAT(test_support::function_names(test_support::parse_call_log(text)),
                 testing::ElementsAre("ps2000aOpenUnit", "ps2000aSetSigGenBuiltIn", "ps2000aCloseUnit"));
 }
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace testing_support {
+namespace test_support {
 
 const std::string &driver_call::at(const std::string &name) const
 {
@@ -108,4 +108,4 @@ bool wavegen_on_simulated_driver::call_log_exists() const
     return std::filesystem::exists(call_log_);
 }
 
-} // namespace testing_support
+} // namespace test_support

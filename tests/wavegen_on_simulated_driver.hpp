@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace test_support {
 
 // One line of the call record.
 struct driver_call {
@@ -49,6 +49,6 @@ private:
     environment env_;
 };
 
-} // namespace testing_support
+} // namespace test_support
 
 #endif

@@ -20,12 +20,12 @@
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::driver_call;
+using test_support::function_names;
+using test_support::output_to;
+using test_support::run_result;
+using test_support::wavegen_on_simulated_driver;
 using testing::ElementsAre;
-using testing_support::driver_call;
-using testing_support::function_names;
-using testing_support::output_to;
-using testing_support::run_result;
-using testing_support::wavegen_on_simulated_driver;
 namespace sim = simulated_driver;
 
 const std::string usage_text = "Usage:\n\twavegen freq ampl\n";
@@ -426,7 +426,7 @@ TEST(SignalDuringHold, EndsTheRunAtOnceKeepingTheRedirectedEchoLine)
     }
     ASSERT_EQ(driver.calls().size(), 2U) << "the set-up call never came";
     ASSERT_EQ(kill(process.pid, SIGTERM), 0);
-    const run_result result = testing_support::wait_for(process);
+    const run_result result = test_support::wait_for(process);
 
     EXPECT_EQ(result.terminating_signal, SIGTERM);
     EXPECT_EQ(result.out, echo_line("440", "500"));
@@ -476,7 +476,7 @@ INSTANTIATE_TEST_SUITE_P(SetUpStatus, OutputOrderAtClose,
 struct closing {
     const char *shell;
     output_to output;
-    testing_support::closed_streams also_closed;
+    test_support::closed_streams also_closed;
 };
 
 struct closed_output_case {
