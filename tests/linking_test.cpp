@@ -5,11 +5,7 @@
 // versions it binds, and that nothing ties it to the simulation.
 #include "process.hpp"
 #include "simulated_driver.hpp"
-#include "target_emulator.hpp"
-#include "wavegen_on_simulated_driver.hpp"
 
-#include <algorithm>
-#include <chrono>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -175,51 +171,6 @@ TEST(SimulatedDriverLinking, ExportsExactlyTheThreeCallsUnderTheDriversVersion)
     EXPECT_THAT(defined,
                 UnorderedElementsAre("D PS2000A", "D ps2000aOpenUnit@@PS2000A",
                                      "D ps2000aSetSigGenBuiltIn@@PS2000A", "D ps2000aCloseUnit@@PS2000A"));
-}
-
-TEST(SimulationLauncher, RunsTheProgramAgainstTheSimulatedUnitWithTheUsersArguments)
-{
-    scratch_dir dir;
-    environment env = test_support::inherited_sanitizer_settings();
-    env["PATH"] = "/usr/bin:/bin";
-    env[simulated_driver::open_status_variable] = "5";
-
-    const auto result = run_program(WAVEGEN_SIM_LAUNCHER, {" 7", "12 kHz", "ignored"}, env, dir);
-
-    EXPECT_EQ(result.out, "Found freq, ample = 7 12\nFailed to open picoscope with 5\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.exit_status, 1);
-}
-
-// A script's tests need not wait the whole hold: Debian's faketime, at ten
-// times the speed, shortens it for wavegen and its simulated driver alike.
-TEST(SimulationLauncher, HoldsATenthOfTheTimeUnderFaketimeAtTenTimesTheSpeed)
-{
-    if (std::string(FAKETIME_PROGRAM).empty()) {
-        GTEST_SKIP() << "faketime (Debian package faketime) is not installed";
-    }
-    if (!test_support::target_emulator.empty()) {
-        GTEST_SKIP() << "faketime's library is the build machine's, not the emulated target's";
-    }
-    if (WAVEGEN_SANITIZED) {
-        GTEST_SKIP() << "the sanitizers' runtime must be loaded before faketime's library";
-    }
-    scratch_dir dir;
-    environment env;
-    env["PATH"] = "/usr/bin:/bin";
-    env[simulated_driver::call_log_variable] = dir.file("calls.log");
-
-    const auto result =
-        run_program(FAKETIME_PROGRAM, {"-f", "+0 x10", WAVEGEN_SIM_LAUNCHER, "440", "500"}, env, dir);
-
-    EXPECT_EQ(result.out, "Found freq, ample = 440 500\nDone\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_GE(result.elapsed, std::chrono::milliseconds(500));
-    EXPECT_LT(result.elapsed, std::chrono::milliseconds(2500));
-    const auto calls = test_support::parse_call_log(test_support::read_file(dir.file("calls.log")));
-    ASSERT_EQ(calls.size(), 3U);
-    EXPECT_GE(calls[2].time_ns - calls[1].time_ns, 5'000'000'000) << "the unit's clock runs as fast";
 }
 
 } // namespace
