@@ -14,11 +14,10 @@ source "$tests_dir/test_support.sh"
 # installed driver); launcher, program and driver (where the build tree
 # keeps wavegen-sim, wavegen and the simulated driver); readelf; then the
 # options for the build, such as the compiler flags of this one.
-take_inputs source_dir vendor_driver launcher program driver readelf -- "$@"
+take_inputs --more source_dir vendor_driver launcher program driver readelf -- "$@"
 set -- "${more_arguments[@]}"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-driver-folder-XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+scratch_folder scratch driver-folder
 work="$scratch/it's a folder for \$HOME"
 mkdir -p "$work/driver"
 cp "$vendor_driver" "$work/driver/libps2000a.so.2"

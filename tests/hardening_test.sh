@@ -19,7 +19,7 @@
 #     shows it instead.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/test_support.sh"
-take_inputs readelf recorded_flags fortify_exemption -- "$@"
+take_inputs --more readelf recorded_flags fortify_exemption -- "$@"
 set -- "${more_arguments[@]}"
 read -r -a recorded_flags <<<"$recorded_flags"
 [ $# -gt 0 ] || fail "no file to check"

@@ -9,10 +9,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/test_support.sh"
 # Named inputs, each NAME=VALUE: build_dir; readelf, binutils' readelf;
 # driver_dir, the driver folder that the build names, or empty.
 take_inputs build_dir readelf driver_dir -- "$@"
-[ ${#more_arguments[@]} -eq 0 ] || fail "unknown inputs: ${more_arguments[*]}"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-install-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+scratch_folder work install
 files_under() { (cd "$1" && find . \( -type f -o -type l \) | LC_ALL=C sort | tr '\n' ' '); }
 
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null

@@ -20,7 +20,6 @@ source "$tests_dir/test_support.sh"
 # A foreign tree's programs start through the emulator that
 # WAVEGEN_TARGET_EMULATOR_FILE names (see test_support.sh).
 take_inputs tree launcher program driver vendor_driver_dir -- "$@"
-[ ${#more_arguments[@]} -eq 0 ] || fail "unknown inputs: ${more_arguments[*]}"
 # The rows start from folders of their own.
 tree=$(cd "$tree" && pwd)
 vendor_driver_dir=$(cd "$vendor_driver_dir" && pwd)
@@ -42,8 +41,7 @@ elif ! unshare --mount --propagation private true 2>/dev/null; then
     cache_reason="no mount namespace can be made private here"
 fi
 if [ -z "$cache_reason" ] && [ -z "${WAVEGEN_LAUNCHER_TEST_CACHE:-}" ]; then
-    cache_dir=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-launcher-cache-XXXXXX")
-    trap 'rm -rf "$cache_dir"' EXIT
+    scratch_folder cache_dir launcher-cache
     printf 'include /etc/ld.so.conf\n%s\n' "$vendor_driver_dir" >"$cache_dir/ld.so.conf"
     # -X: no link in the machine's folders is made or changed.
     ldconfig -X -C "$cache_dir/ld.so.cache" -f "$cache_dir/ld.so.conf"
@@ -54,8 +52,7 @@ if [ -z "$cache_reason" ] && [ -z "${WAVEGEN_LAUNCHER_TEST_CACHE:-}" ]; then
     exit "$status"
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-launcher-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+scratch_folder work launcher
 # Searchable by anyone, for the rows that run as another user; the
 # records are written by whoever runs.
 chmod 755 "$work"

@@ -6,7 +6,6 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/test_support.sh"
 take_inputs source_dir -- "$@"
-[ ${#more_arguments[@]} -eq 0 ] || fail "unknown inputs: ${more_arguments[*]}"
 command -v reuse >/dev/null || skip "reuse (Debian package reuse) is not installed"
 # Without git, reuse would read the build folders too.
 git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||

@@ -6,11 +6,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # CTest reports the test as skipped, with the reason (SKIP_RETURN_CODE 77).
 skip() { echo "skipped: $*"; exit 77; }
 
-# take_inputs NAME... -- ARGUMENT...: sets each variable NAME from an
-# argument NAME=VALUE. The first argument that is no such input ends them;
-# it and the rest are left in more_arguments. Every NAME must be given.
+# take_inputs [--more] NAME... -- ARGUMENT...: sets each variable NAME from
+# an argument NAME=VALUE; every NAME must be given. Any other argument is
+# an error, but with --more: the first argument that is no such input ends
+# them, and it and the rest are left in more_arguments.
 take_inputs() {
-    local names=() name
+    local names=() name more=0
+    [ "$1" != --more ] || { more=1; shift; }
     while [ "$1" != -- ]; do
         names+=("$1")
         shift
@@ -21,9 +23,22 @@ take_inputs() {
         shift
     done
     more_arguments=("$@")
+    [ "$more" = 1 ] || [ $# -eq 0 ] || fail "unknown inputs: $*"
     for name in "${names[@]}"; do
         [ -n "${!name+set}" ] || fail "no $name given"
     done
+}
+
+# scratch_folder VARIABLE NAME: a new folder for the script's own files, in
+# VARIABLE, named for NAME; removed with all in it when the script exits.
+scratch_folders=()
+remove_scratch_folders() { rm -rf "${scratch_folders[@]}"; }
+scratch_folder() {
+    local folder
+    folder=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-$2-XXXXXX")
+    scratch_folders+=("$folder")
+    trap remove_scratch_folders EXIT
+    declare -g "$1=$folder"
 }
 
 # expect_run STATUS OUTPUT COMMAND...: the command must exit with STATUS,
@@ -39,25 +54,6 @@ expect_run() {
     [ "$status" -eq "$expected_status" ] || fail "$* exited $status, not $expected_status"
     [ "$output" = "$expected_output" ] || fail "$* printed '$output'"
     [ -z "$written_errors" ] || fail "$* wrote to stderr: $written_errors"
-}
-
-# expect_lintian_clean FILE...: lintian finds nothing in the packages or
-# source packages given, its info and pedantic tags included. Its own
-# advice against running as root is no finding about them. The source
-# follows the policy of Debian 12, the oldest release that it is built for:
-# a lintian that knows a newer policy calls that out of date, and no one
-# Standards-Version satisfies the lintian of both releases.
-expect_lintian_clean() {
-    local allowed=() newest_policy findings
-    newest_policy=$(grep -o '"version" : "[0-9.]*"' /usr/share/lintian/data/debian-policy/releases.json |
-        grep -o '[0-9][0-9.]*' | sort -V | tail -n 1)
-    if [ "$(printf '%s\n' "$newest_policy" 4.6.2.0 | sort -V | tail -n 1)" != 4.6.2.0 ]; then
-        echo "lintian's out-of-date-standards-version exempt: it knows policy $newest_policy, the source follows Debian 12's"
-        allowed=(--suppress-tags out-of-date-standards-version)
-    fi
-    findings=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "${allowed[@]}" "$@" 2>&1 |
-        grep -v '^running with root privileges is not recommended!$') || true
-    [ -z "$findings" ] || fail "lintian: $findings"
 }
 
 # run_path READELF FILE [KIND]: the run path that FILE carries, of the KIND

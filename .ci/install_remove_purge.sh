@@ -5,7 +5,7 @@
 # apt, removes and then purges them, and checks, as piuparts does, that the
 # system holds the same files as before. For a throwaway tree: run as root.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/test_support.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/test_support.sh"
 [ $# -gt 0 ] || fail "no package to install"
 [ "$(id -u)" -eq 0 ] || skip "not root, so nothing can be installed"
 

@@ -7,8 +7,8 @@
 # would, moves them, and runs the installed launcher against the installed
 # simulated driver in every way a user might start it.
 set -euo pipefail
-tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$tests_dir/test_support.sh"
+tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests" && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/release_support.sh"
 # Named inputs, each NAME=VALUE:
 #   packages           the folder that holds the packages
 #   architecture       the Debian architecture of those to check
@@ -19,7 +19,6 @@ source "$tests_dir/test_support.sh"
 # A foreign architecture's programs start through the emulator that
 # WAVEGEN_TARGET_EMULATOR_FILE names (see test_support.sh).
 take_inputs packages architecture source_dir readelf vendor_driver_dir -- "$@"
-[ ${#more_arguments[@]} -eq 0 ] || fail "unknown inputs: ${more_arguments[*]}"
 packages=$(cd "$packages" && pwd)
 source_dir=$(cd "$source_dir" && pwd)
 vendor_driver_dir=$(cd "$vendor_driver_dir" && pwd)
@@ -43,7 +42,7 @@ if [ ${#target_emulator[@]} -gt 0 ] && [ -z "${WAVEGEN_TARGET_LOADER:-}" ]; then
     stand_in="#!/bin/sh
 exec $(printf '%q ' "${target_emulator[@]}" "$target_root$loader")\"\$@\"
 "
-    layer=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-loader-XXXXXX")
+    scratch_folder layer loader
     status=0
     WAVEGEN_TARGET_LOADER=$loader unshare --mount --propagation private bash -euo pipefail -c '
         layer=$1 stand_in=$2
@@ -54,12 +53,10 @@ exec $(printf '%q ' "${target_emulator[@]}" "$target_root$loader")\"\$@\"
         printf "%s" "$stand_in" >"$WAVEGEN_TARGET_LOADER"
         chmod 755 "$WAVEGEN_TARGET_LOADER"
         exec bash "$@"' target-loader "$layer" "$stand_in" "${BASH_SOURCE[0]}" "$@" || status=$?
-    rm -rf "$layer"
     exit "$status"
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-package-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+scratch_folder work package
 
 version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
 release_epoch=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)

@@ -7,16 +7,14 @@
 # environment but nocheck (the suite changes no byte), makes the same
 # packages byte for byte. What is not committed is not in them.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/test_support.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/test_support.sh"
 take_inputs source_dir -- "$@"
-[ ${#more_arguments[@]} -eq 0 ] || fail "unknown inputs: ${more_arguments[*]}"
 
 git -C "$source_dir" rev-parse --verify --quiet HEAD >/dev/null || skip "not a git checkout: nothing to clone"
 package_command=$("$source_dir/tools/readme-block" "package command")
 [ -n "$package_command" ] || fail "README.md has no package command"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/wavegen-reproducible-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+scratch_folder work reproducible
 
 # package_in FOLDER UMASK: runs the command in FOLDER/wavegen; the packages
 # land in FOLDER.

@@ -1,0 +1,24 @@
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
+# What CI's checks of the release's packages share, besides the shell
+# tests' support, which it brings in; sourced, not run.
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/test_support.sh"
+
+# expect_lintian_clean FILE...: lintian finds nothing in the packages or
+# source packages given, its info and pedantic tags included. Its own
+# advice against running as root is no finding about them. The source
+# follows the policy of Debian 12, the oldest release that it is built for:
+# a lintian that knows a newer policy calls that out of date, and no one
+# Standards-Version satisfies the lintian of both releases.
+expect_lintian_clean() {
+    local allowed=() newest_policy findings
+    newest_policy=$(grep -o '"version" : "[0-9.]*"' /usr/share/lintian/data/debian-policy/releases.json |
+        grep -o '[0-9][0-9.]*' | sort -V | tail -n 1)
+    if [ "$(printf '%s\n' "$newest_policy" 4.6.2.0 | sort -V | tail -n 1)" != 4.6.2.0 ]; then
+        echo "lintian's out-of-date-standards-version exempt: it knows policy $newest_policy, the source follows Debian 12's"
+        allowed=(--suppress-tags out-of-date-standards-version)
+    fi
+    findings=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "${allowed[@]}" "$@" 2>&1 |
+        grep -v '^running with root privileges is not recommended!$') || true
+    [ -z "$findings" ] || fail "lintian: $findings"
+}
