@@ -5,7 +5,10 @@
 # trees of SOURCE's last commit in folders of different names, at
 # different times and under umasks 022 and 077, with nothing set in the
 # environment but nocheck (the suite changes no byte), makes the same
-# packages byte for byte. What is not committed is not in them.
+# packages byte for byte. What is not committed is not in them. reprotest
+# varies the build of one tree; these are what it cannot make: the README's
+# own command as it is, a tree exported without .git, and a checkout that
+# another user owns.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/test_support.sh"
 take_inputs source_dir -- "$@"
