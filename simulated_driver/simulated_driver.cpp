@@ -108,12 +108,15 @@ private:
     std::array<char, capacity> buffer_{};
     std::size_t used_ = 0;
 
+    // Not through operator[], which checks its index through the C++ runtime
+    // in an unoptimised build with libstdc++'s assertions, and no driver
+    // may load it.
     void put(char character)
     {
         if (used_ == buffer_.size()) {
             flush();
         }
-        buffer_[used_++] = character;
+        *(buffer_.data() + used_++) = character;
     }
 
     void flush()
@@ -126,15 +129,21 @@ private:
     {
         constexpr unsigned char last_control = 0x1f;
         constexpr unsigned char del = 0x7f;
-        constexpr std::string_view named = "\a\b\t\n\v\f\r";
-        constexpr std::string_view names = "abtnvfr";
+        // Each control character that C names, and its name.
+        constexpr std::array<std::array<char, 2>, 7> named{
+            {{'\a', 'a'}, {'\b', 'b'}, {'\t', 't'}, {'\n', 'n'}, {'\v', 'v'}, {'\f', 'f'}, {'\r', 'r'}}};
         if (character == '\\') {
             text("\\\\");
-        } else if (const auto name_at = named.find(static_cast<char>(character));
-                   name_at != std::string_view::npos) {
-            put('\\');
-            put(names[name_at]);
-        } else if (character <= last_control || character == del) {
+            return;
+        }
+        for (const auto &[code, name] : named) {
+            if (static_cast<char>(character) == code) {
+                put('\\');
+                put(name);
+                return;
+            }
+        }
+        if (character <= last_control || character == del) {
             constexpr int octal_digit_bits = 3;
             constexpr unsigned char octal_digit = 07;
             put('\\');
