@@ -104,19 +104,19 @@ elf_machine() {
     read -r -a bytes <<<"$(od -A n -t u1 -j 5 -N 1 "$1") $(od -A n -t u1 -j 18 -N 2 "$1")"
     if [ "${bytes[0]}" = 1 ]; then echo $((bytes[1] + 256 * bytes[2])); else echo $((256 * bytes[1] + bytes[2])); fi
 }
-# as_nobody_reason: why no row can run as another user here, or nothing.
-as_nobody_reason() {
-    if [ -n "$emulated" ]; then
-        echo "under an emulator the kernel runs qemu, not the program, so its mode bits and capabilities do nothing"
-    elif [ -n "$cache_reason" ]; then
-        echo "$cache_reason, where a loader in secure mode would look"
-    elif ! command -v setpriv >/dev/null || ! id nobody >/dev/null 2>&1; then
-        echo "no setpriv (util-linux) or no user nobody to run as"
-    elif ! setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups test -x "$work"; then
-        echo "nobody cannot search $work"
-    fi
-}
+# The words that run a row as nobody, and why no row can run so here, or
+# nothing: worked out once, for every such row.
 as_nobody=(setpriv --reuid=nobody --regid="$(id -g nobody 2>/dev/null || echo 65534)" --clear-groups)
+as_nobody_reason=""
+if [ -n "$emulated" ]; then
+    as_nobody_reason="under an emulator the kernel runs qemu, not the program, so its mode bits and capabilities do nothing"
+elif [ -n "$cache_reason" ]; then
+    as_nobody_reason="$cache_reason, where a loader in secure mode would look"
+elif ! command -v setpriv >/dev/null || ! id nobody >/dev/null 2>&1; then
+    as_nobody_reason="no setpriv (util-linux) or no user nobody to run as"
+elif ! "${as_nobody[@]}" test -x "$work"; then
+    as_nobody_reason="nobody cannot search $work"
+fi
 
 # The ways of starting it. set_up ROW makes the row's folders in $row_dir
 # and sets: command, the words that start it; run_in, the folder it starts
@@ -192,16 +192,16 @@ set_up() {
         copy_tree "$tree_copy"
         chmod u+s "$tree_copy/$program"
         command=("${as_nobody[@]}" "$tree_copy/$launcher")
-        skip_reason=$(as_nobody_reason) ;;
+        skip_reason=$as_nobody_reason ;;
     "from a tree whose program is set-group-ID, run by nobody")
         copy_tree "$tree_copy"
         chmod g+s "$tree_copy/$program"
         command=("${as_nobody[@]}" "$tree_copy/$launcher")
-        skip_reason=$(as_nobody_reason) ;;
+        skip_reason=$as_nobody_reason ;;
     "from a tree whose program has a file capability, run by nobody")
         copy_tree "$tree_copy"
         command=("${as_nobody[@]}" "$tree_copy/$launcher")
-        skip_reason=$(as_nobody_reason)
+        skip_reason=$as_nobody_reason
         if [ -z "$skip_reason" ]; then
             if ! command -v setcap >/dev/null; then
                 skip_reason="setcap (Debian package libcap2-bin) is not installed"
