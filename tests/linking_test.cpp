@@ -9,7 +9,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,11 +32,15 @@ std::string readelf(const std::vector<std::string> &arguments)
 // Every bracketed value of the dynamic entries of one kind, e.g. NEEDED.
 std::vector<std::string> dynamic_entries(const std::string &file, const std::string &kind)
 {
-    const std::string section = readelf({"-d", "-W", file});
-    const std::regex entry("\\(" + kind + "\\)[^\\[]*\\[([^\\]]*)\\]");
+    std::istringstream lines(readelf({"-d", "-W", file}));
     std::vector<std::string> values;
-    for (std::sregex_iterator it(section.begin(), section.end(), entry), end; it != end; ++it) {
-        values.push_back((*it)[1]);
+    for (std::string line; std::getline(lines, line);) {
+        const auto tag = line.find("(" + kind + ")");
+        const auto open = line.find('[', tag);
+        const auto close = line.find(']', open);
+        if (tag != std::string::npos && close != std::string::npos) {
+            values.push_back(line.substr(open + 1, close - open - 1));
+        }
     }
     return values;
 }
@@ -80,11 +83,15 @@ bool is_sanitizer_runtime(const std::string &library)
 std::string dynamic_loader()
 {
     const std::string headers = readelf({"-l", "-W", WAVEGEN_PROGRAM});
-    std::smatch found;
-    EXPECT_TRUE(
-        std::regex_search(headers, found, std::regex("program interpreter: (?:[^\\]]*/)?([^/\\]]+)\\]")))
-        << headers;
-    return found[1];
+    const std::string heading = "program interpreter: ";
+    const auto start = headers.find(heading);
+    const auto end = headers.find(']', start);
+    EXPECT_NE(end, std::string::npos) << headers;
+    if (end == std::string::npos) {
+        return "";
+    }
+    const std::string path = headers.substr(start + heading.size(), end - start - heading.size());
+    return path.substr(path.rfind('/') + 1);
 }
 
 // On ARM the stack protector's canary, __stack_chk_guard, lives in the

@@ -7,17 +7,19 @@
 #include "simulated_driver.hpp"
 #include "wavegen_on_simulated_driver.hpp"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
-#include <regex>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -30,6 +32,16 @@ namespace {
 using test_support::read_file;
 using test_support::scratch_dir;
 namespace sim = simulated_driver;
+
+// "SECONDS.NANOSECONDS", as the call log writes a clock reading.
+bool is_clock_reading(const std::string &text)
+{
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto point = text.find('.');
+    return point != std::string::npos && point > 0 && text.size() - point - 1 == 9 &&
+           std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(point), is_digit) &&
+           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(point) + 1, text.end(), is_digit);
+}
 
 // Each test starts with no setting and no open unit, and leaves it so.
 class SimulatedDriver : public testing::Test {
@@ -218,15 +230,17 @@ TEST_F(SimulatedDriver, RecordsEveryCallWithExactFloatsAndMonotonicTime)
               sim::status_bad_handle);
     EXPECT_EQ(ps2000aCloseUnit(opened_handle), 0);
 
+    // Each record is a whole line that ends in the clock's reading, in
+    // seconds with nine decimals; the readings never go back.
     const std::string text = read_file(log);
-    const std::regex line("(\\S+) (.*) time=(\\d+)\\.(\\d{9})\n");
+    EXPECT_TRUE(text.ends_with('\n')) << text;
     std::vector<std::string> bodies;
-    long long previous_ns = 0;
-    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {
-        bodies.push_back((*it)[1].str() + " " + (*it)[2].str());
-        const long long ns = std::stoll((*it)[3]) * 1'000'000'000LL + std::stoll((*it)[4]);
-        EXPECT_GE(ns, previous_ns);
-        previous_ns = ns;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const auto stamp = line.rfind(" time=");
+        ASSERT_NE(stamp, std::string::npos) << line;
+        bodies.push_back(line.substr(0, stamp));
+        EXPECT_TRUE(is_clock_reading(line.substr(stamp + std::strlen(" time=")))) << line;
     }
     EXPECT_THAT(bodies,
                 testing::ElementsAre(
@@ -244,6 +258,9 @@ TEST_F(SimulatedDriver, RecordsEveryCallWithExactFloatsAndMonotonicTime)
     // The record's floats read back as the floats that the calls passed.
     const auto calls = test_support::parse_call_log(text);
     ASSERT_EQ(calls.size(), 4U);
+    for (std::size_t later = 1; later < calls.size(); ++later) {
+        EXPECT_GE(calls.at(later).time_ns, calls.at(later - 1).time_ns);
+    }
     EXPECT_EQ(std::stof(calls[1].at("start_frequency")), 0.1F);
     EXPECT_EQ(std::stof(calls[2].at("dwell_time")), 1e-7F);
 }
