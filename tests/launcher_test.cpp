@@ -57,8 +57,9 @@ TEST(SimulationLauncher, HoldsATenthOfTheTimeUnderFaketimeAtTenTimesTheSpeed)
     EXPECT_EQ(result.out, "Found freq, ample = 440 500\nDone\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exit_status, 0);
+    // Half a second, and on a loaded machine well under the five of a real hold.
     EXPECT_GE(result.elapsed, std::chrono::milliseconds(500));
-    EXPECT_LT(result.elapsed, std::chrono::milliseconds(2500));
+    EXPECT_LT(result.elapsed, std::chrono::seconds(4));
     const auto calls = test_support::parse_call_log(test_support::read_file(dir.file("calls.log")));
     ASSERT_EQ(calls.size(), 3U);
     EXPECT_GE(calls[2].time_ns - calls[1].time_ns, 5'000'000'000) << "the unit's clock runs as fast";

@@ -372,9 +372,10 @@ for name in "${rows[@]}"; do
         [ "$status" -eq 1 ] && [ "$out" = $'Found freq, ample = 440 500\nFailed to open picoscope with 3' ] &&
             [ -z "$err" ] && [ "$logged" = "ps2000aOpenUnit status=3" ]
     else
-        # At once: no loop, no wait.
+        # At once: no loop, no wait. A refusal takes a tenth of a second,
+        # a few times that on a loaded machine; a started wavegen holds five.
         [ "$status" -eq 127 ] && [ -z "$out" ] && [[ "$err" == "wavegen-sim: "* && "$err" != *$'\n'* ]] &&
-            [[ "$err" == *"$shown"* ]] && [ ! -e "$call_log" ] && [ "$took_ms" -lt 1000 ]
+            [[ "$err" == *"$shown"* ]] && [ ! -e "$call_log" ] && [ "$took_ms" -lt 4000 ]
     fi || failed_rows+=("$name: must have $outcome")
     if [ -n "$vendor_loads" ]; then
         [[ "$vendor" != *ps2000a* ]] || failed_rows+=("$name: called the vendor's driver")

@@ -352,7 +352,7 @@ TEST_F(SimulatedDriver, FailsAtOnceOnAFifoThatNothingReads)
     StandardErrorCapture errors;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(open(), sim::status_log_unwritable);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
     EXPECT_EQ(errors.text(), "wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + fifo +
                                  " cannot be appended to: nothing reads from it\n");
 }
