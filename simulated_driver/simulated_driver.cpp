@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <signal.h> // NOLINT(modernize-deprecated-headers): signal sets and masks are POSIX's, not in <csignal>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h> // NOLINT(modernize-deprecated-headers): clock_gettime is POSIX's, not in <ctime>
 #include <unistd.h>
@@ -32,6 +33,7 @@ struct settings {
     ps2000a_status siggen_status = 0;
     ps2000a_status close_status = 0;
     std::int16_t handle = default_handle;
+    std::int32_t hold_ms = -1; // none set
 };
 
 struct unit_state {
@@ -284,6 +286,21 @@ bool read_handle(std::int16_t *handle)
     return false;
 }
 
+bool read_hold(std::int32_t *hold_ms)
+{
+    const char *text = std::getenv(hold_variable);
+    long long value = 0;
+    if (text == nullptr) {
+        return true;
+    }
+    if (parse_decimal(text, &value) && value >= 0 && value <= longest_hold_ms) {
+        *hold_ms = static_cast<std::int32_t>(value);
+        return true;
+    }
+    report(hold_variable, text, {.why = "is not a hold of 0 to 5000 milliseconds"});
+    return false;
+}
+
 bool is_known_setting(std::string_view name)
 {
     return std::ranges::any_of(setting_variables, [name](const char *known) { return name == known; });
@@ -313,12 +330,38 @@ bool read_settings(settings *config)
     readable = read_status(open_status_variable, &config->open_status) && readable;
     readable = read_status(siggen_status_variable, &config->siggen_status) && readable;
     readable = read_status(close_status_variable, &config->close_status) && readable;
-    return read_handle(&config->handle) && readable;
+    readable = read_handle(&config->handle) && readable;
+    return read_hold(&config->hold_ms) && readable;
 }
 
-// Every call's record fits with room to spare; one that does not is a failure.
+// Every call's record fits with room to spare, a newline before it
+// included; one that does not is a failure.
 constexpr std::size_t record_size = 1024;
 using record = std::array<char, record_size>;
+
+// Whether the file open for appending at file is a regular one whose last
+// byte is not a newline. The descriptor is write-only, as a FIFO must be
+// opened to fail at once without a reader, so the byte is read through a
+// descriptor of its own, of the same file; a file that cannot be read so
+// is taken as ending well.
+bool ends_unfinished(int file, const char *path)
+{
+    struct stat appended {};
+    if (fstat(file, &appended) != 0 || !S_ISREG(appended.st_mode) || appended.st_size == 0) {
+        return false;
+    }
+    const int reader = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (reader < 0) {
+        return false;
+    }
+    struct stat readable {};
+    char last = '\n';
+    const bool same_file = fstat(reader, &readable) == 0 && readable.st_dev == appended.st_dev &&
+                           readable.st_ino == appended.st_ino;
+    const bool unfinished = same_file && pread(reader, &last, 1, appended.st_size - 1) == 1 && last != '\n';
+    (void)close(reader);
+    return unfinished;
+}
 
 // The record that snprintf made of the call, "<function> <name>=<value>
 // ...", then " time=<monotonic seconds>", appended to the file at path in
@@ -337,7 +380,7 @@ const char *write_call_log_line(const char *path, record &line, int formatted_le
     if (stamp < 0 || static_cast<std::size_t>(stamp) >= line.size() - used) {
         return "the call's line is too long";
     }
-    const std::size_t length = used + static_cast<std::size_t>(stamp);
+    std::size_t length = used + static_cast<std::size_t>(stamp);
 
     // A FIFO that no one reads would hold the open until someone did: it
     // fails at once instead. Once open, a write waits for a reader that is
@@ -351,6 +394,17 @@ const char *write_call_log_line(const char *path, record &line, int formatted_le
         const int fcntl_error = errno;
         (void)close(file);
         return std::strerror(fcntl_error);
+    }
+    // A line that an earlier run could not finish, as on a full disk, is
+    // ended first, so that this one stands on its own.
+    if (ends_unfinished(file, path)) {
+        if (length + 1 >= line.size()) {
+            (void)close(file);
+            return "the call's line is too long";
+        }
+        std::memmove(line.data() + 1, line.data(), length);
+        line.front() = '\n';
+        ++length;
     }
     const ssize_t written = write_without_signals(file, line.data(), length);
     const int write_error = errno;
@@ -406,6 +460,11 @@ bool is_open_unit(std::int16_t handle)
 }
 
 } // namespace
+
+std::int32_t simulated_driver::hold_milliseconds()
+{
+    return the_unit.config.hold_ms;
+}
 
 // Each call first records itself, and changes the unit only when that
 // worked: a call that cannot be recorded fails and, but for a close,

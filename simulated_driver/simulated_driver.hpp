@@ -4,12 +4,12 @@
 // The simulated driver: a stand-in for libps2000a.so.2 with the same
 // soname, symbol version and prototypes, so wavegen links and runs with no
 // instrument attached. It acts as one connected 2000A-series unit and is
-// configured by environment variables: the statuses and the handle are read
-// each time the unit is opened, the call log at every call. Any other
-// WAVEGEN_SIM_ variable is a mistyped setting and fails the open. Each
-// refused setting and unwritable call log is told in one line on standard
-// error. Its users' reference, settings, statuses and call log alike, is
-// wavegen-sim(1), made from docs/wavegen-sim.1.in.
+// configured by environment variables: the statuses, the handle and the
+// hold are read each time the unit is opened, the call log at every call.
+// Any other WAVEGEN_SIM_ variable is a mistyped setting and fails the open.
+// Each refused setting and unwritable call log is told in one line on
+// standard error. Its users' reference, settings, statuses and call log
+// alike, is wavegen-sim(1), made from docs/wavegen-sim.1.in.
 #ifndef WAVEGEN_SIMULATED_DRIVER_HPP
 #define WAVEGEN_SIMULATED_DRIVER_HPP
 
@@ -25,6 +25,10 @@ constexpr const char *open_status_variable = "WAVEGEN_SIM_OPEN_STATUS";
 constexpr const char *siggen_status_variable = "WAVEGEN_SIM_SIGGEN_STATUS";
 constexpr const char *close_status_variable = "WAVEGEN_SIM_CLOSE_STATUS";
 constexpr const char *handle_variable = "WAVEGEN_SIM_HANDLE";
+// The hold's length in wavegen-sim, in milliseconds, in place of the
+// program's five seconds; wavegen on the library holds its own.
+constexpr const char *hold_variable = "WAVEGEN_SIM_HOLD_MS";
+constexpr std::int32_t longest_hold_ms = 5000;
 // A file to which every call appends one line, or none when unset or
 // empty; a call whose line cannot be written fails with
 // status_log_unwritable.
@@ -32,8 +36,9 @@ constexpr const char *call_log_variable = "WAVEGEN_SIM_CALL_LOG";
 
 // Every setting's name starts so, and these are all there are.
 constexpr const char *setting_prefix = "WAVEGEN_SIM_";
-constexpr std::array<const char *, 5> setting_variables{
-    open_status_variable, siggen_status_variable, close_status_variable, handle_variable, call_log_variable};
+constexpr std::array<const char *, 6> setting_variables{open_status_variable, siggen_status_variable,
+                                                        close_status_variable,  handle_variable,
+                                                        hold_variable,          call_log_variable};
 
 constexpr std::int16_t default_handle = 1;
 
@@ -43,6 +48,10 @@ constexpr ps2000a_status status_bad_setting = 90002;    // a setting is unreadab
 constexpr ps2000a_status status_unit_busy = 90003;      // the one unit is already open
 constexpr ps2000a_status status_null_pointer = 90004;   // no place to write the handle
 constexpr ps2000a_status status_log_unwritable = 90005; // the call's line cannot be appended
+
+// The hold that the last successful open read, in milliseconds, or -1 when
+// none was set: the program's own hold then stands.
+std::int32_t hold_milliseconds();
 
 } // namespace simulated_driver
 

@@ -2,8 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix as a user would, and checks what
-# lands there: the program and its manual page by default, the simulated
-# unit's component only when asked for, and no run path into the build tree.
+# lands there: the program and its manual page by default, wavegen-sim and
+# its manual page only when asked for, and no run path into the build tree.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/test_support.sh"
 # Named inputs, each NAME=VALUE: build_dir; readelf, binutils' readelf;
@@ -25,20 +25,13 @@ for program in "$build_dir/src/wavegen" "$work/prefix/bin/wavegen"; do
     [ "$runpath" = "$driver_dir" ] || fail "$program has run path '$runpath'"
 done
 
-# The wavegen-sim component, beside the program: its launcher, its
-# manual page, and the driver in a folder of its own.
-cmake --install "$build_dir" --prefix "$work/prefix" --component wavegen-sim >/dev/null
-driver=$(cd "$work/prefix" && find . -name 'libps2000a.so*')
-case "$driver" in
-    ./lib*/wavegen/simulated_driver/libps2000a.so.2) ;;
-    *) fail "simulated driver installed as '$driver'" ;;
-esac
-listed=$(files_under "$work/prefix")
-[ "$listed" = "./bin/wavegen ./bin/wavegen-sim $driver ./share/man/man1/wavegen-sim.1 ./share/man/man1/wavegen.1 " ] ||
-    fail "installed with the simulated driver: $listed"
-expect_run 1 "$usage_text" \
-    env -i LD_LIBRARY_PATH="$work/prefix/${driver%/*}" "${target_emulator[@]}" "$work/prefix/bin/wavegen"
-if [ ${#target_emulator[@]} -eq 0 ]; then # the launcher starts the program itself
-    expect_run 1 "$usage_text" env -i PATH=/usr/bin:/bin "$work/prefix/bin/wavegen-sim"
-fi
+# The wavegen-sim component, alone in a prefix of its own: it needs
+# nothing of wavegen's.
+cmake --install "$build_dir" --prefix "$work/sim-prefix" --component wavegen-sim >/dev/null
+listed=$(files_under "$work/sim-prefix")
+[ "$listed" = "./bin/wavegen-sim ./share/man/man1/wavegen-sim.1 " ] ||
+    fail "installed with the component wavegen-sim: $listed"
+runpath=$(run_path "$readelf" "$work/sim-prefix/bin/wavegen-sim")
+[ -z "$runpath" ] || fail "wavegen-sim has run path '$runpath'"
+expect_run 1 "$usage_text" env -i "${target_emulator[@]}" "$work/sim-prefix/bin/wavegen-sim"
 echo "install: program, manual pages and the wavegen-sim component as expected"

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // How wavegen meets the driver: which libraries it needs, which symbol
-// versions it binds, and that nothing ties it to the simulation.
+// versions it binds, and that nothing ties it to the simulation; and that
+// wavegen-sim needs no driver and offers none of the driver's symbols.
 #include "process.hpp"
 #include "simulated_driver.hpp"
 
@@ -162,6 +163,22 @@ TEST(ProgramLinking, RefusesToStartAgainstADriverWithoutOneOfTheCalls)
     EXPECT_EQ(result.out, "");
     EXPECT_THAT(result.err, testing::HasSubstr("undefined symbol: ps2000aCloseUnit"));
     EXPECT_EQ(test_support::read_file(dir.file("calls.log")), "") << "no driver call";
+}
+
+TEST(SimulationProgramLinking, NeedsOnlyTheCLibraryAndCarriesNoRunPath)
+{
+    EXPECT_THAT(needed_libraries(WAVEGEN_SIM_PROGRAM), testing::ElementsAre("libc.so.6"));
+    EXPECT_THAT(dynamic_entries(WAVEGEN_SIM_PROGRAM, "RUNPATH"), testing::IsEmpty());
+    EXPECT_THAT(dynamic_entries(WAVEGEN_SIM_PROGRAM, "RPATH"), testing::IsEmpty());
+}
+
+// Its driver calls are its own: none is left for the loader to bind, and
+// none is offered to another library.
+TEST(SimulationProgramLinking, HasNoDriverSymbolInItsDynamicTable)
+{
+    EXPECT_THAT(driver_symbols(WAVEGEN_SIM_PROGRAM), testing::IsEmpty());
+    const auto symbols = dynamic_symbols(WAVEGEN_SIM_PROGRAM);
+    EXPECT_THAT(symbols, testing::Contains(testing::StartsWith("U sleep@"))) << "the table was read";
 }
 
 TEST(SimulatedDriverLinking, HasTheDriversSonameAndNoCppRuntime)

@@ -15,15 +15,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -120,6 +123,8 @@ TEST_F(SimulatedDriver, ReturnsTheConfiguredStatuses)
     std::int16_t untouched = -7;
     EXPECT_EQ(ps2000aOpenUnit(&untouched, nullptr), -1);
     EXPECT_EQ(untouched, -7) << "no unit, no handle";
+    setenv(sim::open_status_variable, "-2147483648", 1);
+    EXPECT_EQ(ps2000aOpenUnit(&untouched, nullptr), INT32_MIN) << "the lowest decimal status";
 }
 
 TEST_F(SimulatedDriver, RefusesToOpenWithoutAPlaceForTheHandle)
@@ -265,6 +270,43 @@ TEST_F(SimulatedDriver, RecordsEveryCallWithExactFloatsAndMonotonicTime)
     EXPECT_EQ(std::stof(calls[2].at("dwell_time")), 1e-7F);
 }
 
+// The serial as passed, the handle that a failed open did not write, and
+// every status as its 32 bits read unsigned; the time is the monotonic
+// clock's, which no change of the system's clock moves.
+TEST_F(SimulatedDriver, RecordsTheSerialTheUnwrittenHandleUnsignedStatusesAndTheMonotonicClock)
+{
+    scratch_dir dir;
+    const std::string log = dir.file("calls.log");
+    setenv(sim::call_log_variable, log.c_str(), 1);
+    setenv(sim::close_status_variable, "-2", 1);
+    timespec before{};
+    (void)clock_gettime(CLOCK_MONOTONIC, &before);
+    ASSERT_EQ(ps2000aOpenUnit(&opened_handle, "GO 123/x"), 0);
+    EXPECT_EQ(ps2000aCloseUnit(opened_handle), -2);
+    setenv(sim::open_status_variable, "7", 1);
+    std::int16_t untouched = -1;
+    EXPECT_EQ(ps2000aOpenUnit(&untouched, "AB"), 7);
+    timespec after{};
+    (void)clock_gettime(CLOCK_MONOTONIC, &after);
+
+    const auto to_ns = [](const timespec &t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+    std::vector<std::string> bodies;
+    std::istringstream lines(read_file(log));
+    for (std::string line; std::getline(lines, line);) {
+        const auto stamp = line.rfind(" time=");
+        ASSERT_NE(stamp, std::string::npos) << line;
+        bodies.push_back(line.substr(0, stamp));
+        // The time alone, as parse_call_log reads it.
+        const auto timed = test_support::parse_call_log("call" + line.substr(stamp));
+        ASSERT_EQ(timed.size(), 1U);
+        EXPECT_GE(timed[0].time_ns, to_ns(before)) << line;
+        EXPECT_LE(timed[0].time_ns, to_ns(after)) << line;
+    }
+    EXPECT_THAT(bodies, testing::ElementsAre("ps2000aOpenUnit serial=GO 123/x handle=1 status=0",
+                                             "ps2000aCloseUnit handle=1 status=4294967294",
+                                             "ps2000aOpenUnit serial=AB handle=none status=7"));
+}
+
 // Each call that cannot record itself fails with status_log_unwritable and
 // changes nothing,
 // except that a close still closes.
@@ -322,15 +364,42 @@ TEST_F(SimulatedDriver, FailsEveryCallThatCannotBeRecorded)
 TEST_F(SimulatedDriver, NamesEveryRefusedSetting)
 {
     setenv(sim::open_status_variable, "abc", 1);
+    setenv(sim::siggen_status_variable, "1.5", 1);
+    setenv(sim::close_status_variable, "-", 1);
     setenv(sim::handle_variable, "40000", 1);
+    setenv(sim::hold_variable, "-1", 1);
     setenv("WAVEGEN_SIM_OPEN_STAUS", "3", 1);
+    setenv("WAVEGEN_SIM_HOLD", "500", 1);
     StandardErrorCapture errors;
     EXPECT_EQ(open(), sim::status_bad_setting);
     const std::string text = errors.text();
     unsetenv("WAVEGEN_SIM_OPEN_STAUS");
+    unsetenv("WAVEGEN_SIM_HOLD");
+    // The mistyped names in the environment's order, then each setting.
     EXPECT_EQ(text, "wavegen-sim: WAVEGEN_SIM_OPEN_STAUS=3 is not a setting of the simulated driver\n"
+                    "wavegen-sim: WAVEGEN_SIM_HOLD=500 is not a setting of the simulated driver\n"
                     "wavegen-sim: WAVEGEN_SIM_OPEN_STATUS=abc is not a status\n"
-                    "wavegen-sim: WAVEGEN_SIM_HANDLE=40000 is not a handle\n");
+                    "wavegen-sim: WAVEGEN_SIM_SIGGEN_STATUS=1.5 is not a status\n"
+                    "wavegen-sim: WAVEGEN_SIM_CLOSE_STATUS=- is not a status\n"
+                    "wavegen-sim: WAVEGEN_SIM_HANDLE=40000 is not a handle\n"
+                    "wavegen-sim: WAVEGEN_SIM_HOLD_MS=-1 is not a hold of 0 to 5000 milliseconds\n");
+}
+
+// What the hold does is wavegen-sim's to show; here, what it takes.
+TEST_F(SimulatedDriver, TakesAHoldOfZeroToFiveThousandMilliseconds)
+{
+    for (const char *hold : {"0", "1", "5000", "0005"}) {
+        setenv(sim::hold_variable, hold, 1);
+        ASSERT_EQ(open(), 0) << hold;
+        ASSERT_EQ(ps2000aCloseUnit(opened_handle), 0);
+    }
+    for (const char *hold : {"5001", "", " 5", "+5", "0x10", "1.5", "1s"}) {
+        setenv(sim::hold_variable, hold, 1);
+        StandardErrorCapture errors;
+        EXPECT_EQ(open(), sim::status_bad_setting) << hold;
+        EXPECT_EQ(errors.text(), "wavegen-sim: WAVEGEN_SIM_HOLD_MS=" + std::string(hold) +
+                                     " is not a hold of 0 to 5000 milliseconds\n");
+    }
 }
 
 // A line stays one line, and says what it names.
@@ -341,6 +410,17 @@ TEST_F(SimulatedDriver, ShowsBackslashesAndControlCharactersAsEscapes)
     EXPECT_EQ(open(), sim::status_bad_setting);
     EXPECT_EQ(errors.text(),
               "wavegen-sim: WAVEGEN_SIM_OPEN_STATUS=1\\\\2\\n3\\t\\033[0m\\177\\r\xc3\xa9 is not a status\n");
+}
+
+// In a mistyped name as in its value.
+TEST_F(SimulatedDriver, ShowsControlCharactersInANameAsEscapes)
+{
+    setenv("WAVEGEN_SIM_\tTAB", "a\001", 1);
+    StandardErrorCapture errors;
+    EXPECT_EQ(open(), sim::status_bad_setting);
+    const std::string text = errors.text();
+    unsetenv("WAVEGEN_SIM_\tTAB");
+    EXPECT_EQ(text, "wavegen-sim: WAVEGEN_SIM_\\tTAB=a\\001 is not a setting of the simulated driver\n");
 }
 
 TEST_F(SimulatedDriver, FailsAtOnceOnAFifoThatNothingReads)
@@ -376,6 +456,53 @@ TEST_F(SimulatedDriver, WritesEveryLineToAFifoThatIsRead)
     text.resize(static_cast<std::size_t>(length));
     EXPECT_THAT(test_support::function_names(test_support::parse_call_log(text)),
                 testing::ElementsAre("ps2000aOpenUnit", "ps2000aSetSigGenBuiltIn", "ps2000aCloseUnit"));
+}
+
+// A reader that is there but slow: a call whose line does not fit in the
+// full pipe waits for it, and fails nothing.
+TEST_F(SimulatedDriver, WaitsForAFifosReaderWhenThePipeIsFull)
+{
+    scratch_dir dir;
+    const std::string fifo = dir.file("calls.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int filler = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    const std::string chunk(4096, 'x');
+    while (write(filler, chunk.data(), chunk.size()) > 0) {
+    }
+    (void)close(filler);
+    setenv(sim::call_log_variable, fifo.c_str(), 1);
+
+    constexpr auto reader_delay = std::chrono::milliseconds(300);
+    std::string received;
+    std::thread slow_reader([&] {
+        std::this_thread::sleep_for(reader_delay);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::array<char, 4096> buffer{};
+        while (received.find("ps2000aOpenUnit") == std::string::npos ||
+               received.find('\n', received.find("ps2000aOpenUnit")) == std::string::npos) {
+            const ssize_t got = read(reader, buffer.data(), buffer.size());
+            if (got > 0) {
+                received.append(buffer.data(), static_cast<std::size_t>(got));
+            } else if (std::chrono::steady_clock::now() > deadline) {
+                break;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const ps2000a_status status = open();
+    const auto waited = std::chrono::steady_clock::now() - started;
+    slow_reader.join();
+    (void)close(reader);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_GE(waited, reader_delay - std::chrono::milliseconds(50)) << "it waited for the reader";
+    EXPECT_TRUE(received.ends_with('\n'));
+    EXPECT_THAT(received, testing::HasSubstr("xps2000aOpenUnit serial=null handle=1 status=0 time="));
 }
 
 // What the process's signals look like to a driver's caller.
@@ -478,6 +605,30 @@ TEST_F(SimulatedDriver, FailsWithoutEndingTheProcessOnAPipeThatNoOneReads)
               "wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + log + " cannot be appended to: Broken pipe\n");
 }
 
+// A SIGPIPE that was pending before the call, blocked by the caller, is
+// the caller's: the one that the call's own write raised is taken back,
+// that one is not.
+TEST_F(SimulatedDriver, LeavesASigpipePendingBeforeTheCallPending)
+{
+    std::array<int, 2> ends{};
+    ASSERT_EQ(pipe(ends.data()), 0);
+    (void)close(ends[0]);
+    const std::string log = "/proc/self/fd/" + std::to_string(ends[1]);
+    setenv(sim::call_log_variable, log.c_str(), 1);
+    const child_end end = call_in_child(
+        [] {
+            sigset_t pipe_signal{};
+            (void)sigemptyset(&pipe_signal);
+            (void)sigaddset(&pipe_signal, SIGPIPE);
+            (void)pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+            (void)raise(SIGPIPE);
+        },
+        [this] { return open(); }, sim::status_log_unwritable);
+    (void)close(ends[1]);
+    EXPECT_EQ(end.signal, 0);
+    EXPECT_EQ(end.exit_status, 0) << "1: another status, 2: the signals changed";
+}
+
 // Standard error that no one reads: the line is lost, the refusal is not.
 TEST_F(SimulatedDriver, RefusesASettingWhenStandardErrorIsABrokenPipe)
 {
@@ -492,6 +643,32 @@ TEST_F(SimulatedDriver, RefusesASettingWhenStandardErrorIsABrokenPipe)
         [this] { return open(); }, sim::status_bad_setting);
     EXPECT_EQ(end.signal, 0);
     EXPECT_EQ(end.exit_status, 0) << "1: another status, 2: the signals changed";
+}
+
+// A run cut short by a full disk or a size limit leaves part of a line;
+// the next line begins on a line of its own, and a whole line is followed
+// by no empty one.
+TEST_F(SimulatedDriver, BeginsOnANewLineAfterALineLeftUnfinished)
+{
+    scratch_dir dir;
+    const std::string log = dir.file("calls.log");
+    const std::string fragment = "ps2000aSetSigGenBuiltIn handle=1 offs";
+    const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_EQ(write(file, fragment.data(), fragment.size()), static_cast<ssize_t>(fragment.size()));
+    (void)close(file);
+    setenv(sim::call_log_variable, log.c_str(), 1);
+
+    ASSERT_EQ(open(), 0);
+    ASSERT_EQ(ps2000aCloseUnit(opened_handle), 0);
+
+    std::vector<std::string> lines;
+    std::istringstream text(read_file(log));
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line.substr(0, line.rfind(" time=")));
+    }
+    EXPECT_THAT(lines, testing::ElementsAre(fragment, "ps2000aOpenUnit serial=null handle=1 status=0",
+                                            "ps2000aCloseUnit handle=1 status=0"));
+    EXPECT_TRUE(read_file(log).ends_with('\n'));
 }
 
 struct size_limit {

@@ -70,10 +70,28 @@ std::vector<std::string> function_names(const std::vector<driver_call> &calls)
     return names;
 }
 
-wavegen_on_simulated_driver::wavegen_on_simulated_driver(const std::string &driver_dir)
-    : call_log_(dir_.file("calls.log")), env_(inherited_sanitizer_settings())
+program_under_test wavegen_on(const std::string &driver_dir)
 {
-    env_["LD_LIBRARY_PATH"] = driver_dir;
+    return {.name = "wavegen", .path = WAVEGEN_PROGRAM, .driver_dir = driver_dir};
+}
+
+program_under_test wavegen_sim()
+{
+    return {.name = "wavegen_sim", .path = WAVEGEN_SIM_PROGRAM, .driver_dir = ""};
+}
+
+const std::vector<program_under_test> &both_programs()
+{
+    static const std::vector<program_under_test> programs{wavegen_on(), wavegen_sim()};
+    return programs;
+}
+
+wavegen_on_simulated_driver::wavegen_on_simulated_driver(const program_under_test &program)
+    : program_(program.path), call_log_(dir_.file("calls.log")), env_(inherited_sanitizer_settings())
+{
+    if (!program.driver_dir.empty()) {
+        env_["LD_LIBRARY_PATH"] = program.driver_dir;
+    }
     env_[simulated_driver::call_log_variable] = call_log_;
 }
 
@@ -85,12 +103,12 @@ void wavegen_on_simulated_driver::set(const std::string &variable, const std::st
 run_result wavegen_on_simulated_driver::run(const std::vector<std::string> &arguments, output_to output,
                                             closed_streams closed)
 {
-    return run_target_program(WAVEGEN_PROGRAM, arguments, env_, dir_, output, closed);
+    return run_target_program(program_, arguments, env_, dir_, output, closed);
 }
 
 started_process wavegen_on_simulated_driver::start(const std::vector<std::string> &arguments)
 {
-    return start_target_program(WAVEGEN_PROGRAM, arguments, env_, dir_);
+    return start_target_program(program_, arguments, env_, dir_);
 }
 
 std::vector<driver_call> wavegen_on_simulated_driver::calls() const

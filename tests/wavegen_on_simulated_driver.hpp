@@ -27,11 +27,25 @@ struct driver_call {
 std::vector<driver_call> parse_call_log(const std::string &text);
 std::vector<std::string> function_names(const std::vector<driver_call> &calls);
 
+// One of the two programs made of wavegen's code: wavegen itself, which
+// takes its driver calls from the libps2000a.so.2 in driver_dir (the
+// simulated driver, or one of the tests' variants of it), and wavegen-sim,
+// which has the simulated driver compiled in and no driver_dir.
+struct program_under_test {
+    std::string name; // as a test's name shows it
+    std::string path;
+    std::string driver_dir;
+};
+
+program_under_test wavegen_on(const std::string &driver_dir = SIMULATED_DRIVER_DIR);
+program_under_test wavegen_sim();
+
+// Both, for the rows that must hold for either.
+const std::vector<program_under_test> &both_programs();
+
 class wavegen_on_simulated_driver {
 public:
-    // Runs against the driver in driver_dir: the simulated driver, or one
-    // of the tests' variants of it.
-    explicit wavegen_on_simulated_driver(const std::string &driver_dir = SIMULATED_DRIVER_DIR);
+    explicit wavegen_on_simulated_driver(const program_under_test &program = wavegen_on());
 
     // Sets one of the simulated driver's settings for the runs to come.
     void set(const std::string &variable, const std::string &value);
@@ -44,6 +58,7 @@ public:
     [[nodiscard]] std::string call_log_text() const;
 
 private:
+    std::string program_;
     scratch_dir dir_;
     std::string call_log_;
     environment env_;

@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: MIT
 
 // wavegen as its users see it: standard output byte for byte, an empty
-// standard error, the exit status, and what reached the driver.
+// standard error, the exit status, and what reached the driver. Each row
+// that needs no cut-down driver runs against both programs made of
+// wavegen's code: wavegen on the simulated driver's library, and
+// wavegen-sim, which has it compiled in.
 #include "simulated_driver.hpp"
 #include "wavegen_on_simulated_driver.hpp"
 
@@ -23,6 +26,7 @@ using namespace std::chrono_literals;
 using test_support::driver_call;
 using test_support::function_names;
 using test_support::output_to;
+using test_support::program_under_test;
 using test_support::run_result;
 using test_support::wavegen_on_simulated_driver;
 using testing::ElementsAre;
@@ -65,13 +69,40 @@ testing::AssertionResult failed_run(const run_result &result, const std::string 
     return testing::AssertionSuccess();
 }
 
+const auto both_programs = testing::ValuesIn(test_support::both_programs());
+
+} // namespace
+
+namespace test_support {
+void PrintTo(const program_under_test &program, std::ostream *os)
+{
+    *os << program.name;
+}
+} // namespace test_support
+
+namespace {
+
+// A row's test name: the program's, then the row's own.
+template <typename Case>
+std::string program_and_case_name(const testing::TestParamInfo<std::tuple<program_under_test, Case>> &info)
+{
+    return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+}
+
+std::string program_name(const testing::TestParamInfo<program_under_test> &info)
+{
+    return info.param.name;
+}
+
 // --- Arguments ----------------------------------------------------------------
 
-TEST(ExtraArguments, AreIgnored)
+class ExtraArguments : public testing::TestWithParam<program_under_test> {};
+
+TEST_P(ExtraArguments, AreIgnored)
 {
-    wavegen_on_simulated_driver with_two;
+    wavegen_on_simulated_driver with_two(GetParam());
     with_two.set(sim::siggen_status_variable, "13");
-    wavegen_on_simulated_driver with_four;
+    wavegen_on_simulated_driver with_four(GetParam());
     with_four.set(sim::siggen_status_variable, "13");
 
     const run_result two = with_two.run({"440", "500"});
@@ -87,6 +118,8 @@ TEST(ExtraArguments, AreIgnored)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Arguments, ExtraArguments, both_programs, program_name);
+
 // --- Reading the two numbers -----------------------------------------------------
 
 struct conversion_case {
@@ -99,13 +132,14 @@ void PrintTo(const conversion_case &c, std::ostream *os)
     *os << '"' << c.argument << "\" -> " << c.value;
 }
 
-class Conversion : public testing::TestWithParam<conversion_case> {};
+class Conversion : public testing::TestWithParam<std::tuple<program_under_test, conversion_case>> {};
 
 // Both arguments are read the same way, and what is echoed is what the driver gets.
 TEST_P(Conversion, EchoesAndPassesOnTheValueRead)
 {
-    const auto &[argument, value] = GetParam();
-    wavegen_on_simulated_driver driver;
+    const auto &[program, row] = GetParam();
+    const auto &[argument, value] = row;
+    wavegen_on_simulated_driver driver(program);
     driver.set(sim::siggen_status_variable, "13"); // ends the run right after the set-up call
 
     const run_result result = driver.run({argument, argument});
@@ -121,7 +155,9 @@ TEST_P(Conversion, EchoesAndPassesOnTheValueRead)
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, Conversion,
-    testing::Values(conversion_case{"440", 440}, conversion_case{"12kHz", 12}, conversion_case{" -7", -7},
+    testing::Combine(
+        both_programs,
+        testing::Values(conversion_case{"440", 440}, conversion_case{"12kHz", 12}, conversion_case{" -7", -7},
                     conversion_case{"\t\n +42", 42}, conversion_case{"1e3", 1}, conversion_case{"0x1F", 0},
                     conversion_case{"abc", 0}, conversion_case{"", 0}, conversion_case{"-", 0},
                     conversion_case{"+-5", 0}, conversion_case{"- 5", 0},
@@ -130,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                     conversion_case{"2147483648", INT32_MAX}, conversion_case{"-2147483649", INT32_MIN},
                     conversion_case{"9223372036854775808", INT32_MAX},
                     conversion_case{"99999999999999999999999999999999999999", INT32_MAX},
-                    conversion_case{"-99999999999999999999999999999999999999", INT32_MIN}));
+                    conversion_case{"-99999999999999999999999999999999999999", INT32_MIN})));
 
 // --- What reaches the driver ---------------------------------------------------
 
@@ -146,12 +182,12 @@ void PrintTo(const generator_case &c, std::ostream *os)
     *os << c.freq << " " << c.ampl;
 }
 
-class GeneratorSettings : public testing::TestWithParam<generator_case> {};
+class GeneratorSettings : public testing::TestWithParam<std::tuple<program_under_test, generator_case>> {};
 
 TEST_P(GeneratorSettings, OnlyFrequencyAndAmplitudeVary)
 {
-    const generator_case &expected = GetParam();
-    wavegen_on_simulated_driver driver;
+    const auto &[program, expected] = GetParam();
+    wavegen_on_simulated_driver driver(program);
     driver.set(sim::handle_variable, "321");
     driver.set(sim::siggen_status_variable, "13");
 
@@ -186,20 +222,23 @@ TEST_P(GeneratorSettings, OnlyFrequencyAndAmplitudeVary)
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, GeneratorSettings,
-    testing::Values(generator_case{"440", "500", 440.0F, "500"}, generator_case{"0", "0", 0.0F, "0"},
+    testing::Combine(
+        both_programs,
+        testing::Values(generator_case{"440", "500", 440.0F, "500"}, generator_case{"0", "0", 0.0F, "0"},
                     generator_case{"16777216", "1", 16777216.0F, "1"},
                     generator_case{"16777217", "1", 16777216.0F, "1"}, // nearest float
                     generator_case{"16777219", "1", 16777220.0F, "1"}, // a tie goes to even
                     generator_case{"-3", "-500", -3.0F, "4294966796"},
                     generator_case{"2147483647", "2147483647", 2147483648.0F, "2147483647"},
-                    generator_case{"-2147483648", "-1", -2147483648.0F, "4294967295"}));
+                    generator_case{"-2147483648", "-1", -2147483648.0F, "4294967295"})));
 
-class Handle : public testing::TestWithParam<std::string> {};
+class Handle : public testing::TestWithParam<std::tuple<program_under_test, std::string>> {};
 
 TEST_P(Handle, FromOpenGoesUnchangedToSetUpAndClose)
 {
-    wavegen_on_simulated_driver driver;
-    driver.set(sim::handle_variable, GetParam());
+    const auto &[program, handle] = GetParam();
+    wavegen_on_simulated_driver driver(program);
+    driver.set(sim::handle_variable, handle);
     driver.set(sim::siggen_status_variable, "13"); // any other handle gets status_bad_handle
 
     const run_result result = driver.run({"440", "500"});
@@ -208,13 +247,15 @@ TEST_P(Handle, FromOpenGoesUnchangedToSetUpAndClose)
         failed_run(result, echo_line("440", "500") + "Failed to configure signal generator with 13\n"));
     const auto calls = driver.calls();
     ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
-    EXPECT_EQ(calls[0].at("handle"), GetParam());
-    EXPECT_EQ(calls[1].at("handle"), GetParam());
-    EXPECT_EQ(calls[2].at("handle"), GetParam());
+    EXPECT_EQ(calls[0].at("handle"), handle);
+    EXPECT_EQ(calls[1].at("handle"), handle);
+    EXPECT_EQ(calls[2].at("handle"), handle);
     EXPECT_EQ(calls[2].at("status"), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, Handle, testing::Values("1", "0", "16384", "32767", "-32768"));
+INSTANTIATE_TEST_SUITE_P(Values, Handle,
+                         testing::Combine(both_programs,
+                                          testing::Values("1", "0", "16384", "32767", "-32768")));
 
 // --- Outcomes, as the manual page's exit status table has them -------------------
 // One table for each shape of run; each row says what it sets and expects.
@@ -232,12 +273,8 @@ std::string set_up_failure(ps2000a_status status)
            "\n";
 }
 
-// Each row of these tables has a name, which names its test and shows in
-// its messages.
-template <typename Case> std::string case_name(const testing::TestParamInfo<Case> &info)
-{
-    return info.param.name;
-}
+// Each row of these tables has a name, which names its test after the
+// program's and shows in its messages.
 
 // Fewer than two arguments: the usage text, and no driver call.
 struct usage_case {
@@ -250,22 +287,25 @@ void PrintTo(const usage_case &row, std::ostream *os)
     *os << row.name;
 }
 
-class Usage : public testing::TestWithParam<usage_case> {};
+class Usage : public testing::TestWithParam<std::tuple<program_under_test, usage_case>> {};
 
 TEST_P(Usage, PrintsTheUsageAndCallsNoDriver)
 {
-    wavegen_on_simulated_driver driver;
+    const auto &[program, row] = GetParam();
+    wavegen_on_simulated_driver driver(program);
 
-    const run_result result = driver.run(GetParam().arguments);
+    const run_result result = driver.run(row.arguments);
 
     EXPECT_TRUE(failed_run(result, usage_text));
     EXPECT_FALSE(driver.call_log_exists()) << "the driver was called";
 }
 
 INSTANTIATE_TEST_SUITE_P(ExitStatusTable, Usage,
-                         testing::Values(usage_case{"NoArguments", {}}, usage_case{"OneArgument", {"440"}},
-                                         usage_case{"OneEmptyArgument", {""}}),
-                         case_name<usage_case>);
+                         testing::Combine(both_programs,
+                                          testing::Values(usage_case{"NoArguments", {}},
+                                                          usage_case{"OneArgument", {"440"}},
+                                                          usage_case{"OneEmptyArgument", {""}})),
+                         program_and_case_name<usage_case>);
 
 // The unit is not opened: the open-failure line, and only the open
 // reaches the call log, if it has one.
@@ -282,12 +322,12 @@ void PrintTo(const failed_open_case &row, std::ostream *os)
     *os << row.name;
 }
 
-class FailedOpen : public testing::TestWithParam<failed_open_case> {};
+class FailedOpen : public testing::TestWithParam<std::tuple<program_under_test, failed_open_case>> {};
 
 TEST_P(FailedOpen, PrintsTheStatusAndClosesNothing)
 {
-    const failed_open_case &expected = GetParam();
-    wavegen_on_simulated_driver driver;
+    const auto &[program, expected] = GetParam();
+    wavegen_on_simulated_driver driver(program);
     for (const auto &[variable, value] : expected.settings) {
         driver.set(variable, value);
     }
@@ -306,12 +346,15 @@ const std::vector<std::string> opened{open_call};
 
 INSTANTIATE_TEST_SUITE_P(
     ExitStatusTable, FailedOpen,
-    testing::Values(
+    testing::Combine(
+        both_programs,
+        testing::Values(
         failed_open_case{"OpenFails", {{sim::open_status_variable, "3"}}, 3, opened, ""},
         failed_open_case{"OpenFailsNegative", {{sim::open_status_variable, "-5"}}, -5, opened, ""},
         failed_open_case{"OpenFailsAllBits", {{sim::open_status_variable, "0xFFFFFFFF"}}, -1, opened, ""},
         failed_open_case{
             "OpenFailsSignBit", {{sim::open_status_variable, "0x80000000"}}, INT32_MIN, opened, ""},
+        failed_open_case{"OpenFailsLowest", {{sim::open_status_variable, "-2147483648"}}, INT32_MIN, opened, ""},
         // A mistyped setting of the simulation fails the open, never passes
         // unnoticed, and the simulated driver says which and why.
         failed_open_case{"UnreadableSetting",
@@ -324,6 +367,12 @@ INSTANTIATE_TEST_SUITE_P(
                          sim::status_bad_setting,
                          opened,
                          "wavegen-sim: WAVEGEN_SIM_OPEN_STAUTS=3 is not a setting of the simulated driver\n"},
+        // A hold that the simulation would not wait is refused as any setting.
+        failed_open_case{"HoldTooLong",
+                         {{sim::hold_variable, "5001"}},
+                         sim::status_bad_setting,
+                         opened,
+                         "wavegen-sim: WAVEGEN_SIM_HOLD_MS=5001 is not a hold of 0 to 5000 milliseconds\n"},
         failed_open_case{"UnwritableCallLog",
                          {{sim::call_log_variable, "/dev/null/calls.log"}},
                          sim::status_log_unwritable,
@@ -334,8 +383,8 @@ INSTANTIATE_TEST_SUITE_P(
                          {{sim::call_log_variable, ""}, {sim::open_status_variable, "3"}},
                          3,
                          {},
-                         ""}),
-    case_name<failed_open_case>);
+                         ""})),
+    program_and_case_name<failed_open_case>);
 
 // The generator refuses the settings: the set-up failure line, and the
 // unit closed at once, with its handle.
@@ -350,28 +399,31 @@ void PrintTo(const failed_set_up_case &row, std::ostream *os)
     *os << row.name;
 }
 
-class FailedSetUp : public testing::TestWithParam<failed_set_up_case> {};
+class FailedSetUp : public testing::TestWithParam<std::tuple<program_under_test, failed_set_up_case>> {};
 
 TEST_P(FailedSetUp, PrintsTheStatusAndClosesTheUnitAtOnce)
 {
-    wavegen_on_simulated_driver driver;
+    const auto &[program, row] = GetParam();
+    wavegen_on_simulated_driver driver(program);
     driver.set(sim::handle_variable, unit_handle);
-    driver.set(sim::siggen_status_variable, GetParam().siggen_status);
+    driver.set(sim::siggen_status_variable, row.siggen_status);
 
     const run_result result = driver.run({"440", "500"});
 
-    EXPECT_TRUE(failed_run(result, set_up_failure(GetParam().shown_status)));
+    EXPECT_TRUE(failed_run(result, set_up_failure(row.shown_status)));
     const auto calls = driver.calls();
     ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
     EXPECT_EQ(calls[2].at("handle"), unit_handle);
     EXPECT_LT(between(calls[1], calls[2]), 4s) << "no hold after a failed set-up";
 }
 
-INSTANTIATE_TEST_SUITE_P(ExitStatusTable, FailedSetUp,
-                         testing::Values(failed_set_up_case{"SetUpFails", "13", 13},
-                                         failed_set_up_case{"SetUpFailsLargest", "2147483647", INT32_MAX},
-                                         failed_set_up_case{"SetUpFailsAllBits", "4294967295", -1}),
-                         case_name<failed_set_up_case>);
+INSTANTIATE_TEST_SUITE_P(
+    ExitStatusTable, FailedSetUp,
+    testing::Combine(both_programs,
+                     testing::Values(failed_set_up_case{"SetUpFails", "13", 13},
+                                     failed_set_up_case{"SetUpFailsLargest", "2147483647", INT32_MAX},
+                                     failed_set_up_case{"SetUpFailsAllBits", "4294967295", -1})),
+    program_and_case_name<failed_set_up_case>);
 
 // The run completes, whatever the driver makes of the close: Done after a
 // five-second hold, in one wait.
@@ -385,13 +437,14 @@ void PrintTo(const complete_run_case &row, std::ostream *os)
     *os << row.name;
 }
 
-class CompleteRun : public testing::TestWithParam<complete_run_case> {};
+class CompleteRun : public testing::TestWithParam<std::tuple<program_under_test, complete_run_case>> {};
 
 TEST_P(CompleteRun, HoldsFiveSecondsClosesAndSaysDone)
 {
-    wavegen_on_simulated_driver driver;
+    const auto &[program, row] = GetParam();
+    wavegen_on_simulated_driver driver(program);
     driver.set(sim::handle_variable, unit_handle);
-    driver.set(sim::close_status_variable, GetParam().close_status);
+    driver.set(sim::close_status_variable, row.close_status);
 
     const run_result result = driver.run({"440", "500"});
 
@@ -404,19 +457,62 @@ TEST_P(CompleteRun, HoldsFiveSecondsClosesAndSaysDone)
     ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
     EXPECT_EQ(calls[1].at("status"), "0");
     EXPECT_EQ(calls[2].at("handle"), unit_handle);
-    EXPECT_EQ(calls[2].at("status"), GetParam().close_status);
+    EXPECT_EQ(calls[2].at("status"), row.close_status);
     EXPECT_GE(between(calls[1], calls[2]), 5s) << "the output runs five seconds";
     EXPECT_LT(between(calls[1], calls[2]), 5750ms) << "in one wait of five seconds";
 }
 
 INSTANTIATE_TEST_SUITE_P(ExitStatusTable, CompleteRun,
-                         testing::Values(complete_run_case{"Complete", "0"},
-                                         complete_run_case{"CompleteThoughCloseFails", "7"}),
-                         case_name<complete_run_case>);
+                         testing::Combine(both_programs,
+                                          testing::Values(complete_run_case{"Complete", "0"},
+                                                          complete_run_case{"CompleteThoughCloseFails", "7"})),
+                         program_and_case_name<complete_run_case>);
 
-TEST(SignalDuringHold, EndsTheRunAtOnceKeepingTheRedirectedEchoLine)
+// wavegen-sim's hold, shortened by its setting: Done after that many
+// milliseconds, in one wait, and the unit closed as after a whole hold.
+class ShortenedHold : public testing::TestWithParam<int> {};
+
+TEST_P(ShortenedHold, HoldsTheSettingsMillisecondsClosesAndSaysDone)
 {
-    wavegen_on_simulated_driver driver;
+    const std::chrono::milliseconds hold(GetParam());
+    wavegen_on_simulated_driver driver(test_support::wavegen_sim());
+    driver.set(sim::hold_variable, std::to_string(GetParam()));
+
+    const run_result result = driver.run({"440", "500"});
+
+    EXPECT_EQ(result.out, echo_line("440", "500") + "Done\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_GE(result.elapsed, hold);
+    EXPECT_LT(result.elapsed, 4s) << "well under the whole hold";
+    const auto calls = driver.calls();
+    ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
+    EXPECT_GE(between(calls[1], calls[2]), hold);
+    EXPECT_EQ(calls[2].at("status"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Milliseconds, ShortenedHold, testing::Values(0, 1, 500, 1500));
+
+// A signal during the hold, whole or shortened.
+struct hold_case {
+    std::string name;
+    std::string hold_ms; // the setting, or "" for none
+};
+
+void PrintTo(const hold_case &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class SignalDuringHold : public testing::TestWithParam<std::tuple<program_under_test, hold_case>> {};
+
+TEST_P(SignalDuringHold, EndsTheRunAtOnceKeepingTheRedirectedEchoLine)
+{
+    const auto &[program, row] = GetParam();
+    wavegen_on_simulated_driver driver(program);
+    if (!row.hold_ms.empty()) {
+        driver.set(sim::hold_variable, row.hold_ms);
+    }
     const auto process = driver.start({"440", "500"});
 
     // Wait until the generator runs, then interrupt the hold.
@@ -435,13 +531,21 @@ TEST(SignalDuringHold, EndsTheRunAtOnceKeepingTheRedirectedEchoLine)
     EXPECT_THAT(function_names(driver.calls()), ElementsAre(open_call, siggen_call));
 }
 
+// Only wavegen-sim shortens the hold.
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, SignalDuringHold,
+    testing::Values(std::tuple(test_support::wavegen_on(), hold_case{"WholeHold", ""}),
+                    std::tuple(test_support::wavegen_sim(), hold_case{"WholeHold", ""}),
+                    std::tuple(test_support::wavegen_sim(), hold_case{"ShortenedHold", "4500"})),
+    program_and_case_name<hold_case>);
+
 // --- What is written out before and after the driver calls -------------------------
 
 // Redirected to a file, the output is buffered; the echo line must be out
 // before the driver is first called, or a driver that dies there loses it.
 TEST(OutputOrder, TheEchoLineIsWrittenOutBeforeTheUnitIsOpened)
 {
-    wavegen_on_simulated_driver driver(DRIVER_ENDING_IN_OPEN_DIR);
+    wavegen_on_simulated_driver driver(test_support::wavegen_on(DRIVER_ENDING_IN_OPEN_DIR));
 
     const run_result result = driver.run({"440", "500"});
 
@@ -458,7 +562,7 @@ class OutputOrderAtClose : public testing::TestWithParam<std::string> {};
 
 TEST_P(OutputOrderAtClose, NothingButTheEchoLineIsPrintedBeforeTheUnitIsClosed)
 {
-    wavegen_on_simulated_driver driver(DRIVER_ENDING_IN_CLOSE_DIR);
+    wavegen_on_simulated_driver driver(test_support::wavegen_on(DRIVER_ENDING_IN_CLOSE_DIR));
     driver.set(sim::siggen_status_variable, GetParam());
 
     const run_result result = driver.run({"440", "500"}, output_to::terminal);
@@ -500,13 +604,15 @@ void PrintTo(const closed_output_case &c, std::ostream *os)
 // Started without some of its standard streams, wavegen must not write into
 // the file that the driver opens first and keeps, which takes the lowest
 // free number: its lines, and the simulated driver's, are lost, and the
-// driver's log holds only the driver's lines.
-class ClosedStreams : public testing::TestWithParam<std::tuple<closing, closed_output_case>> {};
+// driver's log holds only the driver's lines. wavegen runs on a driver
+// that keeps its log open; wavegen-sim's own opens it at every call.
+class ClosedStreams
+    : public testing::TestWithParam<std::tuple<program_under_test, closing, closed_output_case>> {};
 
 TEST_P(ClosedStreams, NothingLandsInTheDriversFiles)
 {
-    const auto &[closed, expected] = GetParam();
-    wavegen_on_simulated_driver driver(DRIVER_HOLDING_ITS_LOG_DIR);
+    const auto &[program, closed, expected] = GetParam();
+    wavegen_on_simulated_driver driver(program);
     driver.set(expected.setting, expected.status);
 
     const run_result result = driver.run({"440", "500"}, closed.output, closed.also_closed);
@@ -525,6 +631,7 @@ TEST_P(ClosedStreams, NothingLandsInTheDriversFiles)
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ClosedStreams,
     testing::Combine(
+        testing::Values(test_support::wavegen_on(DRIVER_HOLDING_ITS_LOG_DIR), test_support::wavegen_sim()),
         testing::Values(closing{">&-", output_to::nowhere, {}},
                         closing{"<&- >&-", output_to::nowhere, {.input = true}},
                         closing{"2>&-", output_to::file, {.error = true}},
