@@ -3,9 +3,9 @@
 # SPDX-License-Identifier: MIT
 # Checks the Debian packages that dpkg-buildpackage made for one
 # architecture, wavegen and wavegen-sim: their control fields and file
-# lists, dates, lintian and hardening-check; then installs both as dpkg -x
-# would, moves them, and runs the installed launcher against the installed
-# simulated driver in every way a user might start it.
+# lists, dates, lintian and hardening-check; then unpacks both as dpkg -x
+# would, and runs the unpacked wavegen-sim, also where a driver of the
+# vendor's lies or is preloaded.
 set -euo pipefail
 tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests" && pwd)
 source "$(dirname "${BASH_SOURCE[0]}")/release_support.sh"
@@ -15,7 +15,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/release_support.sh"
 #   source_dir         the source they were built from, for its changelog
 #   readelf            binutils' readelf
 #   vendor_driver_dir  a stand-in for the vendor's driver, built for that
-#                      architecture, which wavegen-sim must never load
+#                      architecture, which wavegen-sim must never call
 # A foreign architecture's programs start through the emulator that
 # WAVEGEN_TARGET_EMULATOR_FILE names (see test_support.sh).
 take_inputs packages architecture source_dir readelf vendor_driver_dir -- "$@"
@@ -24,37 +24,6 @@ source_dir=$(cd "$source_dir" && pwd)
 vendor_driver_dir=$(cd "$vendor_driver_dir" && pwd)
 command -v lintian >/dev/null || skip "lintian (Debian package lintian) is not installed"
 command -v hardening-check >/dev/null || skip "hardening-check (Debian package devscripts) is not installed"
-
-# The installed launcher of a foreign architecture starts the target's
-# loader by the path that the program names, where this machine has none.
-# In a private mount namespace of its own, this test finds there a script
-# that starts the target's own loader through the emulator; the machine's
-# folders stay as they are, and no binfmt_misc handler is needed.
-if [ ${#target_emulator[@]} -gt 0 ] && [ -z "${WAVEGEN_TARGET_LOADER:-}" ]; then
-    [ "$(id -u)" -eq 0 ] ||
-        skip "not root: no private mount namespace in which to put the $architecture loader where its programs name it"
-    version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
-    program_file=$(mktemp)
-    dpkg-deb --fsys-tarfile "$packages/wavegen_${version}_$architecture.deb" | tar -xO ./usr/bin/wavegen >"$program_file"
-    loader=$(program_interpreter "$readelf" "$program_file")
-    rm -f "$program_file"
-    [ -n "$loader" ] || fail "the $architecture wavegen names no loader"
-    stand_in="#!/bin/sh
-exec $(printf '%q ' "${target_emulator[@]}" "$target_root$loader")\"\$@\"
-"
-    scratch_folder layer loader
-    status=0
-    WAVEGEN_TARGET_LOADER=$loader unshare --mount --propagation private bash -euo pipefail -c '
-        layer=$1 stand_in=$2
-        shift 2
-        folder=$(readlink -f "$(dirname "$WAVEGEN_TARGET_LOADER")")
-        mkdir "$layer/upper" "$layer/work"
-        mount -t overlay overlay -o "lowerdir=$folder,upperdir=$layer/upper,workdir=$layer/work" "$folder"
-        printf "%s" "$stand_in" >"$WAVEGEN_TARGET_LOADER"
-        chmod 755 "$WAVEGEN_TARGET_LOADER"
-        exec bash "$@"' target-loader "$layer" "$stand_in" "${BASH_SOURCE[0]}" "$@" || status=$?
-    exit "$status"
-fi
 
 scratch_folder work package
 
@@ -127,32 +96,20 @@ check_package() {
 
 check_package wavegen usr/bin/wavegen "" \
     "./usr/bin/wavegen ./usr/share/doc/wavegen/changelog.gz ./usr/share/doc/wavegen/copyright ./usr/share/man/man1/wavegen.1.gz "
-driver_dir=$(dpkg-deb -c "$packages/wavegen-sim_${version}_$architecture.deb" |
-    sed -n 's|.* \./\(usr/lib/[^ ]*/wavegen/simulated_driver\)/libps2000a\.so\.2$|\1|p')
-[ -n "$driver_dir" ] || fail "wavegen-sim holds no simulated driver under usr/lib/<multiarch>/wavegen/"
-check_package wavegen-sim "$driver_dir/libps2000a.so.2" "wavegen (= $version), " \
-    "./usr/bin/wavegen-sim ./$driver_dir/libps2000a.so.2 ./usr/share/doc/wavegen-sim/changelog.gz ./usr/share/doc/wavegen-sim/copyright ./usr/share/man/man1/wavegen-sim.1.gz "
+check_package wavegen-sim usr/bin/wavegen-sim "" \
+    "./usr/bin/wavegen-sim ./usr/share/doc/wavegen-sim/changelog.gz ./usr/share/doc/wavegen-sim/copyright ./usr/share/man/man1/wavegen-sim.1.gz "
 description=$(dpkg-deb -f "$packages/wavegen-sim_${version}_$architecture.deb" Description)
 [[ "$description" == *"simulates the instrument"* && "$description" == *"drives no hardware"* ]] ||
     fail "wavegen-sim's description does not say that it simulates: $description"
 
-# The program alone, against the packaged simulated driver: the loader binds it.
-expect_run 1 "$usage_text" \
-    env -i LD_LIBRARY_PATH="$work/root/$driver_dir" "${target_emulator[@]}" "$work/root/usr/bin/wavegen"
-
-# Both installed, as by dpkg -x, in a root that is then moved: from another
-# folder, wavegen-sim runs that root's wavegen against that root's simulated
-# driver, the installed files as they are.
-mv "$work/root" "$work/moved root"
-root="$work/moved root"
+# The unpacked wavegen-sim, from another folder, as it is.
+root="$work/root"
 call_log="$work/calls.log"
 cd /
 expect_run 0 $'Found freq, ample = 440 500\nDone' \
-    env -i PATH=/usr/bin:/bin WAVEGEN_SIM_CALL_LOG="$call_log" "$root/usr/bin/wavegen-sim" 440 500
+    env -i WAVEGEN_SIM_CALL_LOG="$call_log" "${target_emulator[@]}" "$root/usr/bin/wavegen-sim" 440 500
 [ "$(cut -d' ' -f1 "$call_log" | tr '\n' ' ')" = "ps2000aOpenUnit ps2000aSetSigGenBuiltIn ps2000aCloseUnit " ] ||
-    fail "the installed simulated driver recorded: $(cat "$call_log")"
-expect_run 1 $'Found freq, ample = 440 500\nFailed to open picoscope with 3' \
-    env -i PATH=/usr/bin:/bin WAVEGEN_SIM_OPEN_STATUS=3 "$root/usr/bin/wavegen-sim" 440 500
-"$tests_dir/launcher_test.sh" "tree=$root" launcher=usr/bin/wavegen-sim program=usr/bin/wavegen \
-    "driver=$driver_dir/libps2000a.so.2" "vendor_driver_dir=$vendor_driver_dir"
+    fail "the packaged simulated driver recorded: $(cat "$call_log")"
+"$tests_dir/simulation_isolation_test.sh" "wavegen=$root/usr/bin/wavegen" "wavegen_sim=$root/usr/bin/wavegen-sim" \
+    "vendor_driver_dir=$vendor_driver_dir"
 echo "packages: wavegen and wavegen-sim with fields, files, lintian, hardening and a run as expected"

@@ -8,8 +8,7 @@
 #   project() itself would fail at length;
 # - with the tests, a colon or a dollar sign in the build folder's path:
 #   the tests name the build's folders in LD_LIBRARY_PATH, which the loader
-#   splits at colons and in which it expands dollar signs, and they run the
-#   build tree's wavegen-sim, which refuses such folders.
+#   splits at colons and in which it expands dollar signs.
 function(wavegen_refuse_folder folder character name why)
     string(FIND "${folder}" "${character}" found)
     if(NOT found EQUAL -1)

@@ -63,18 +63,11 @@ run_path() {
     "$1" --dynamic --wide "$2" | sed -n "s/.*($kind).*\\[\\(.*\\)\\]/\\1/p"
 }
 
-# program_interpreter READELF FILE: the loader that the program FILE names.
-program_interpreter() {
-    "$1" --program-headers --wide "$2" | sed -n 's/.*\[Requesting program interpreter: \(.*\)\]$/\1/p'
-}
-
 # The words that start a program built for the target, target_emulator:
-# the emulator and its options for a cross build, nothing for a native one;
-# and target_root, the folder below which the emulator finds the target's
-# loader. The build writes them, each quoted as it is, to the file that
+# the emulator and its options for a cross build, nothing for a native one.
+# The build writes them, each quoted as it is, to the file that
 # WAVEGEN_TARGET_EMULATOR_FILE names.
 target_emulator=()
-target_root=""
 if [ -n "${WAVEGEN_TARGET_EMULATOR_FILE:-}" ]; then
     source "$WAVEGEN_TARGET_EMULATOR_FILE"
 fi

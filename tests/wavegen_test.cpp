@@ -367,6 +367,12 @@ INSTANTIATE_TEST_SUITE_P(
                          sim::status_bad_setting,
                          opened,
                          "wavegen-sim: WAVEGEN_SIM_OPEN_STAUTS=3 is not a setting of the simulated driver\n"},
+        // A name that no shell would export reaches the simulation all the same.
+        failed_open_case{"UnknownSettingNoShellName",
+                         {{"WAVEGEN_SIM_OPEN-STATUS", "0"}},
+                         sim::status_bad_setting,
+                         opened,
+                         "wavegen-sim: WAVEGEN_SIM_OPEN-STATUS=0 is not a setting of the simulated driver\n"},
         // A hold that the simulation would not wait is refused as any setting.
         failed_open_case{"HoldTooLong",
                          {{sim::hold_variable, "5001"}},
