@@ -158,15 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(
         both_programs,
         testing::Values(conversion_case{"440", 440}, conversion_case{"12kHz", 12}, conversion_case{" -7", -7},
-                    conversion_case{"\t\n +42", 42}, conversion_case{"1e3", 1}, conversion_case{"0x1F", 0},
-                    conversion_case{"abc", 0}, conversion_case{"", 0}, conversion_case{"-", 0},
-                    conversion_case{"+-5", 0}, conversion_case{"- 5", 0},
-                    conversion_case{"0000000000000000000000000000042", 42},
-                    conversion_case{"2147483647", INT32_MAX}, conversion_case{"-2147483648", INT32_MIN},
-                    conversion_case{"2147483648", INT32_MAX}, conversion_case{"-2147483649", INT32_MIN},
-                    conversion_case{"9223372036854775808", INT32_MAX},
-                    conversion_case{"99999999999999999999999999999999999999", INT32_MAX},
-                    conversion_case{"-99999999999999999999999999999999999999", INT32_MIN})));
+                        conversion_case{"\t\n +42", 42}, conversion_case{"1e3", 1},
+                        conversion_case{"0x1F", 0}, conversion_case{"abc", 0}, conversion_case{"", 0},
+                        conversion_case{"-", 0}, conversion_case{"+-5", 0}, conversion_case{"- 5", 0},
+                        conversion_case{"0000000000000000000000000000042", 42},
+                        conversion_case{"2147483647", INT32_MAX}, conversion_case{"-2147483648", INT32_MIN},
+                        conversion_case{"2147483648", INT32_MAX}, conversion_case{"-2147483649", INT32_MIN},
+                        conversion_case{"9223372036854775808", INT32_MAX},
+                        conversion_case{"99999999999999999999999999999999999999", INT32_MAX},
+                        conversion_case{"-99999999999999999999999999999999999999", INT32_MIN})));
 
 // --- What reaches the driver ---------------------------------------------------
 
@@ -222,15 +222,15 @@ TEST_P(GeneratorSettings, OnlyFrequencyAndAmplitudeVary)
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, GeneratorSettings,
-    testing::Combine(
-        both_programs,
-        testing::Values(generator_case{"440", "500", 440.0F, "500"}, generator_case{"0", "0", 0.0F, "0"},
-                    generator_case{"16777216", "1", 16777216.0F, "1"},
-                    generator_case{"16777217", "1", 16777216.0F, "1"}, // nearest float
-                    generator_case{"16777219", "1", 16777220.0F, "1"}, // a tie goes to even
-                    generator_case{"-3", "-500", -3.0F, "4294966796"},
-                    generator_case{"2147483647", "2147483647", 2147483648.0F, "2147483647"},
-                    generator_case{"-2147483648", "-1", -2147483648.0F, "4294967295"})));
+    testing::Combine(both_programs,
+                     testing::Values(generator_case{"440", "500", 440.0F, "500"},
+                                     generator_case{"0", "0", 0.0F, "0"},
+                                     generator_case{"16777216", "1", 16777216.0F, "1"},
+                                     generator_case{"16777217", "1", 16777216.0F, "1"}, // nearest float
+                                     generator_case{"16777219", "1", 16777220.0F, "1"}, // a tie goes to even
+                                     generator_case{"-3", "-500", -3.0F, "4294966796"},
+                                     generator_case{"2147483647", "2147483647", 2147483648.0F, "2147483647"},
+                                     generator_case{"-2147483648", "-1", -2147483648.0F, "4294967295"})));
 
 class Handle : public testing::TestWithParam<std::tuple<program_under_test, std::string>> {};
 
@@ -349,47 +349,51 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(
         both_programs,
         testing::Values(
-        failed_open_case{"OpenFails", {{sim::open_status_variable, "3"}}, 3, opened, ""},
-        failed_open_case{"OpenFailsNegative", {{sim::open_status_variable, "-5"}}, -5, opened, ""},
-        failed_open_case{"OpenFailsAllBits", {{sim::open_status_variable, "0xFFFFFFFF"}}, -1, opened, ""},
-        failed_open_case{
-            "OpenFailsSignBit", {{sim::open_status_variable, "0x80000000"}}, INT32_MIN, opened, ""},
-        failed_open_case{"OpenFailsLowest", {{sim::open_status_variable, "-2147483648"}}, INT32_MIN, opened, ""},
-        // A mistyped setting of the simulation fails the open, never passes
-        // unnoticed, and the simulated driver says which and why.
-        failed_open_case{"UnreadableSetting",
-                         {{sim::siggen_status_variable, "13x"}},
-                         sim::status_bad_setting,
-                         opened,
-                         "wavegen-sim: WAVEGEN_SIM_SIGGEN_STATUS=13x is not a status\n"},
-        failed_open_case{"UnknownSetting",
-                         {{"WAVEGEN_SIM_OPEN_STAUTS", "3"}},
-                         sim::status_bad_setting,
-                         opened,
-                         "wavegen-sim: WAVEGEN_SIM_OPEN_STAUTS=3 is not a setting of the simulated driver\n"},
-        // A name that no shell would export reaches the simulation all the same.
-        failed_open_case{"UnknownSettingNoShellName",
-                         {{"WAVEGEN_SIM_OPEN-STATUS", "0"}},
-                         sim::status_bad_setting,
-                         opened,
-                         "wavegen-sim: WAVEGEN_SIM_OPEN-STATUS=0 is not a setting of the simulated driver\n"},
-        // A hold that the simulation would not wait is refused as any setting.
-        failed_open_case{"HoldTooLong",
-                         {{sim::hold_variable, "5001"}},
-                         sim::status_bad_setting,
-                         opened,
-                         "wavegen-sim: WAVEGEN_SIM_HOLD_MS=5001 is not a hold of 0 to 5000 milliseconds\n"},
-        failed_open_case{"UnwritableCallLog",
-                         {{sim::call_log_variable, "/dev/null/calls.log"}},
-                         sim::status_log_unwritable,
-                         {},
-                         "wavegen-sim: WAVEGEN_SIM_CALL_LOG=/dev/null/calls.log cannot be appended to: "
-                         "Not a directory\n"},
-        failed_open_case{"EmptyCallLogNameRecordsNothing",
-                         {{sim::call_log_variable, ""}, {sim::open_status_variable, "3"}},
-                         3,
-                         {},
-                         ""})),
+            failed_open_case{"OpenFails", {{sim::open_status_variable, "3"}}, 3, opened, ""},
+            failed_open_case{"OpenFailsNegative", {{sim::open_status_variable, "-5"}}, -5, opened, ""},
+            failed_open_case{"OpenFailsAllBits", {{sim::open_status_variable, "0xFFFFFFFF"}}, -1, opened, ""},
+            failed_open_case{
+                "OpenFailsSignBit", {{sim::open_status_variable, "0x80000000"}}, INT32_MIN, opened, ""},
+            failed_open_case{
+                "OpenFailsLowest", {{sim::open_status_variable, "-2147483648"}}, INT32_MIN, opened, ""},
+            // A mistyped setting of the simulation fails the open, never passes
+            // unnoticed, and the simulated driver says which and why.
+            failed_open_case{"UnreadableSetting",
+                             {{sim::siggen_status_variable, "13x"}},
+                             sim::status_bad_setting,
+                             opened,
+                             "wavegen-sim: WAVEGEN_SIM_SIGGEN_STATUS=13x is not a status\n"},
+            failed_open_case{
+                "UnknownSetting",
+                {{"WAVEGEN_SIM_OPEN_STAUTS", "3"}},
+                sim::status_bad_setting,
+                opened,
+                "wavegen-sim: WAVEGEN_SIM_OPEN_STAUTS=3 is not a setting of the simulated driver\n"},
+            // A name that no shell would export reaches the simulation all the same.
+            failed_open_case{
+                "UnknownSettingNoShellName",
+                {{"WAVEGEN_SIM_OPEN-STATUS", "0"}},
+                sim::status_bad_setting,
+                opened,
+                "wavegen-sim: WAVEGEN_SIM_OPEN-STATUS=0 is not a setting of the simulated driver\n"},
+            // A hold that the simulation would not wait is refused as any setting.
+            failed_open_case{
+                "HoldTooLong",
+                {{sim::hold_variable, "5001"}},
+                sim::status_bad_setting,
+                opened,
+                "wavegen-sim: WAVEGEN_SIM_HOLD_MS=5001 is not a hold of 0 to 5000 milliseconds\n"},
+            failed_open_case{"UnwritableCallLog",
+                             {{sim::call_log_variable, "/dev/null/calls.log"}},
+                             sim::status_log_unwritable,
+                             {},
+                             "wavegen-sim: WAVEGEN_SIM_CALL_LOG=/dev/null/calls.log cannot be appended to: "
+                             "Not a directory\n"},
+            failed_open_case{"EmptyCallLogNameRecordsNothing",
+                             {{sim::call_log_variable, ""}, {sim::open_status_variable, "3"}},
+                             3,
+                             {},
+                             ""})),
     program_and_case_name<failed_open_case>);
 
 // The generator refuses the settings: the set-up failure line, and the
@@ -468,11 +472,11 @@ TEST_P(CompleteRun, HoldsFiveSecondsClosesAndSaysDone)
     EXPECT_LT(between(calls[1], calls[2]), 5750ms) << "in one wait of five seconds";
 }
 
-INSTANTIATE_TEST_SUITE_P(ExitStatusTable, CompleteRun,
-                         testing::Combine(both_programs,
-                                          testing::Values(complete_run_case{"Complete", "0"},
-                                                          complete_run_case{"CompleteThoughCloseFails", "7"})),
-                         program_and_case_name<complete_run_case>);
+INSTANTIATE_TEST_SUITE_P(
+    ExitStatusTable, CompleteRun,
+    testing::Combine(both_programs, testing::Values(complete_run_case{"Complete", "0"},
+                                                    complete_run_case{"CompleteThoughCloseFails", "7"})),
+    program_and_case_name<complete_run_case>);
 
 // wavegen-sim's hold, shortened by its setting: Done after that many
 // milliseconds, in one wait, and the unit closed as after a whole hold.
@@ -538,12 +542,12 @@ TEST_P(SignalDuringHold, EndsTheRunAtOnceKeepingTheRedirectedEchoLine)
 }
 
 // Only wavegen-sim shortens the hold.
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, SignalDuringHold,
-    testing::Values(std::tuple(test_support::wavegen_on(), hold_case{"WholeHold", ""}),
-                    std::tuple(test_support::wavegen_sim(), hold_case{"WholeHold", ""}),
-                    std::tuple(test_support::wavegen_sim(), hold_case{"ShortenedHold", "4500"})),
-    program_and_case_name<hold_case>);
+INSTANTIATE_TEST_SUITE_P(Outcomes, SignalDuringHold,
+                         testing::Values(std::tuple(test_support::wavegen_on(), hold_case{"WholeHold", ""}),
+                                         std::tuple(test_support::wavegen_sim(), hold_case{"WholeHold", ""}),
+                                         std::tuple(test_support::wavegen_sim(),
+                                                    hold_case{"ShortenedHold", "4500"})),
+                         program_and_case_name<hold_case>);
 
 // --- What is written out before and after the driver calls -------------------------
 
