@@ -109,7 +109,9 @@ set_up() {
     "beside the stand-in, and below the loader's subfolders for this hardware")
         command=("${target_emulator[@]}" "$beside/wavegen-sim") ;;
     "with the stand-in preloaded by the caller")
-        command=(env "LD_PRELOAD=$vendor_driver_dir/libps2000a.so.2" "$wavegen_sim")
+        # By its name alone, which the loader finds on LD_LIBRARY_PATH: a
+        # path would be split at any space in it.
+        command=(env LD_PRELOAD=libps2000a.so.2 "$wavegen_sim")
         vendor_loads=yes
         skip_reason=$preload_reason ;;
     "set-user-ID root, run by nobody" | "set-group-ID root, run by nobody" | "with a file capability, run by nobody")
