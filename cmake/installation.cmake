@@ -1,9 +1,18 @@
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
 
-# Installed folders get the usual modes, whatever the umask.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The folders that either component installs into are made first, with
+# the usual modes whatever the umask (see install_folders.cmake).
+set(install_folders_script "${CMAKE_CURRENT_LIST_DIR}/install_folders.cmake")
+foreach(component IN ITEMS wavegen wavegen-sim)
+    set(excluded "")
+    if(component STREQUAL "wavegen-sim")
+        set(excluded EXCLUDE_FROM_ALL)
+    endif()
+    install(CODE "set(WAVEGEN_INSTALL_FOLDERS [==[${CMAKE_INSTALL_BINDIR};${CMAKE_INSTALL_MANDIR}/man1]==])
+include([==[${install_folders_script}]==])"
+        COMPONENT ${component} ${excluded})
+endforeach()
 
 # The build tree's programs find their libraries from their own folder, so
 # that no path in the build's commands or run paths holds the build

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
-# Installs the build into a fresh prefix as a user would, and checks what
-# lands there: the program and its manual page by default, wavegen-sim and
-# its manual page only when asked for, and no run path into the build tree.
+# Installs the build into a fresh prefix as a user would, under a umask
+# that lets no one else read, and checks what lands there: the program and
+# its manual page by default, wavegen-sim and its manual page only when
+# asked for, folders that anyone may read, and no run path into the build
+# tree. The user's own record of an install, which CMake writes into the
+# build folder, is left as it was, so that it still undoes their install.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/test_support.sh"
 # Named inputs, each NAME=VALUE: build_dir; readelf, binutils' readelf;
@@ -12,7 +15,20 @@ take_inputs build_dir readelf driver_dir -- "$@"
 
 scratch_folder work install
 files_under() { (cd "$1" && find . \( -type f -o -type l \) | LC_ALL=C sort | tr '\n' ' '); }
+# Every folder of the prefix, each as "MODE PATH".
+folder_modes() { (cd "$1" && find . -type d -exec stat -c '%a %n' {} + | LC_ALL=C sort | tr '\n' ' '); }
 
+mkdir "$work/manifests"
+saved=$(cd "$build_dir" && find . -maxdepth 1 -name 'install_manifest*.txt')
+for manifest in $saved; do cp -p "$build_dir/$manifest" "$work/manifests/"; done
+restore_manifests() {
+    rm -f "$build_dir"/install_manifest*.txt
+    for manifest in $saved; do cp -p "$work/manifests/$manifest" "$build_dir/"; done
+    remove_scratch_folders
+}
+trap restore_manifests EXIT
+
+umask 077
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 listed=$(files_under "$work/prefix")
 [ "$listed" = "./bin/wavegen ./share/man/man1/wavegen.1 " ] ||
@@ -31,6 +47,11 @@ cmake --install "$build_dir" --prefix "$work/sim-prefix" --component wavegen-sim
 listed=$(files_under "$work/sim-prefix")
 [ "$listed" = "./bin/wavegen-sim ./share/man/man1/wavegen-sim.1 " ] ||
     fail "installed with the component wavegen-sim: $listed"
+for prefix in prefix sim-prefix; do
+    modes=$(folder_modes "$work/$prefix")
+    [ "$modes" = "755 . 755 ./bin 755 ./share 755 ./share/man 755 ./share/man/man1 " ] ||
+        fail "folders made under umask 077: $modes"
+done
 runpath=$(run_path "$readelf" "$work/sim-prefix/bin/wavegen-sim")
 [ -z "$runpath" ] || fail "wavegen-sim has run path '$runpath'"
 expect_run 1 "$usage_text" env -i "${target_emulator[@]}" "$work/sim-prefix/bin/wavegen-sim"

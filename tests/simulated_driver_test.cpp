@@ -636,7 +636,9 @@ TEST_F(SimulatedDriver, RefusesASettingWhenStandardErrorIsABrokenPipe)
     const child_end end = call_in_child(
         [] {
             std::array<int, 2> ends{};
-            (void)pipe(ends.data());
+            if (pipe(ends.data()) != 0) {
+                _exit(3); // no pipe, no test: neither 0, 1 nor 2
+            }
             (void)close(ends[0]);
             (void)dup2(ends[1], STDERR_FILENO);
         },
