@@ -18,6 +18,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/release_support.sh"
 #                      architecture, which wavegen-sim must never call
 # A foreign architecture's programs start through the emulator that
 # WAVEGEN_TARGET_EMULATOR_FILE names (see test_support.sh).
+packages='' architecture='' source_dir='' readelf='' vendor_driver_dir=''
 take_inputs packages architecture source_dir readelf vendor_driver_dir -- "$@"
 packages=$(cd "$packages" && pwd)
 source_dir=$(cd "$source_dir" && pwd)
@@ -25,11 +26,12 @@ vendor_driver_dir=$(cd "$vendor_driver_dir" && pwd)
 command -v lintian >/dev/null || skip "lintian (Debian package lintian) is not installed"
 command -v hardening-check >/dev/null || skip "hardening-check (Debian package devscripts) is not installed"
 
+work=''
 scratch_folder work package
 
 version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
 release_epoch=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)
-made=$(cd "$packages" && ls -- *_"$version"_"$architecture".deb | tr '\n' ' ')
+made=$(cd "$packages" && printf '%s ' *_"$version"_"$architecture".deb)
 [ "$made" = "wavegen-dbgsym_${version}_$architecture.deb wavegen-sim-dbgsym_${version}_$architecture.deb wavegen-sim_${version}_$architecture.deb wavegen_${version}_$architecture.deb " ] ||
     fail "packages made: $made"
 release_time=$(date -u -d "@$release_epoch" '+%Y-%m-%d %H:%M')

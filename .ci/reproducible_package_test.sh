@@ -11,12 +11,14 @@
 # another user owns.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/test_support.sh"
+source_dir=''
 take_inputs source_dir -- "$@"
 
 git -C "$source_dir" rev-parse --verify --quiet HEAD >/dev/null || skip "not a git checkout: nothing to clone"
 package_command=$("$source_dir/tools/readme-block" "package command")
 [ -n "$package_command" ] || fail "README.md has no package command"
 
+work=''
 scratch_folder work reproducible
 
 # package_in FOLDER UMASK: runs the command in FOLDER/wavegen; the packages
@@ -25,7 +27,8 @@ package_in() {
     (cd "$1/wavegen" && umask "$2" && env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS=nocheck \
         bash -euo pipefail -c "$package_command") >"$work/log" 2>&1 ||
         fail "the package command failed in $1: $(cat "$work/log")"
-    [ "$(cd "$1" && ls -- *.deb | wc -l)" -eq 4 ] || fail "the package command made in $1: $(ls "$1")"
+    local made=("$1"/*.deb)
+    [ ${#made[@]} -eq 4 ] || fail "the package command made in $1: $(ls "$1")"
 }
 # A clone; an exported tree, with no .git; and, where this runs as root, a
 # clone that another user owns, which git itself would refuse to read.
@@ -46,10 +49,10 @@ else
     echo "not root: the build in a checkout that another user owns is left out"
 fi
 
-names=$(cd "${folders[0]}" && ls -- *.deb)
+package_names=$(cd "${folders[0]}" && printf '%s\n' *.deb)
 for folder in "${folders[@]}"; do
-    [ "$(cd "$folder" && ls -- *.deb)" = "$names" ] || fail "$folder holds other packages than ${folders[0]}"
-    for name in $names; do
+    [ "$(cd "$folder" && printf '%s\n' *.deb)" = "$package_names" ] || fail "$folder holds other packages than ${folders[0]}"
+    for name in $package_names; do
         cmp -s "${folders[0]}/$name" "$folder/$name" && continue
         for different in "${folders[0]}/$name" "$folder/$name"; do
             echo "$different:"

@@ -13,9 +13,11 @@ source "$tests_dir/test_support.sh"
 # Named inputs: source_dir; vendor_driver (the library to play the
 # installed driver); readelf; then the options for the build, such as the
 # compiler flags of this one.
+source_dir='' vendor_driver='' readelf=''
 take_inputs --more source_dir vendor_driver readelf -- "$@"
 set -- "${more_arguments[@]}"
 
+scratch=''
 scratch_folder scratch driver-folder
 work="$scratch/it's a folder for \$HOME"
 mkdir -p "$work/driver"

@@ -19,6 +19,7 @@
 #     shows it instead.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/test_support.sh"
+readelf='' recorded_flags='' fortify_exemption=''
 take_inputs --more readelf recorded_flags fortify_exemption -- "$@"
 set -- "${more_arguments[@]}"
 read -r -a recorded_flags <<<"$recorded_flags"
@@ -50,7 +51,7 @@ for file in "$@"; do
     [ -n "$records" ] || fail "$file holds no record of the compiler's options"
     for flag in "${recorded_flags[@]}"; do
         while read -r record; do
-            [[ " $record " =~ \ $flag[=\ ] ]] || fail "$file was compiled without $flag: $record"
+            [[ " $record " =~ \ ${flag}[=\ ] ]] || fail "$file was compiled without $flag: $record"
         done <<<"$records"
         echo " compiled with $flag"
     done

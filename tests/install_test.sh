@@ -11,8 +11,10 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/test_support.sh"
 # Named inputs, each NAME=VALUE: build_dir; readelf, binutils' readelf;
 # driver_dir, the driver folder that the build names, or empty.
+build_dir='' readelf='' driver_dir=''
 take_inputs build_dir readelf driver_dir -- "$@"
 
+work=''
 scratch_folder work install
 files_under() { (cd "$1" && find . \( -type f -o -type l \) | LC_ALL=C sort | tr '\n' ' '); }
 # Every folder of the prefix, each as "MODE PATH".

@@ -5,6 +5,7 @@
 # licence and copyright, as the REUSE tool reads them.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/test_support.sh"
+source_dir=''
 take_inputs source_dir -- "$@"
 command -v reuse >/dev/null || skip "reuse (Debian package reuse) is not installed"
 # Without git, reuse would read the build folders too.

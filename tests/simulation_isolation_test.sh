@@ -14,6 +14,7 @@ source "$tests_dir/test_support.sh"
 # of the build; vendor_driver_dir, the folder of the stand-in. A foreign
 # build's programs start through the emulator that
 # WAVEGEN_TARGET_EMULATOR_FILE names (see test_support.sh).
+wavegen='' wavegen_sim='' vendor_driver_dir=''
 take_inputs wavegen wavegen_sim vendor_driver_dir -- "$@"
 vendor_driver_dir=$(cd "$vendor_driver_dir" && pwd)
 emulated=$([ ${#target_emulator[@]} -eq 0 ] || echo yes)
@@ -33,17 +34,20 @@ elif ! unshare --mount --propagation private true 2>/dev/null; then
     cache_reason="no mount namespace can be made private here"
 fi
 if [ -z "$cache_reason" ] && [ -z "${WAVEGEN_ISOLATION_TEST_CACHE:-}" ]; then
+    cache_dir=''
     scratch_folder cache_dir isolation-cache
     printf 'include /etc/ld.so.conf\n%s\n' "$vendor_driver_dir" >"$cache_dir/ld.so.conf"
     # -X: no link in the machine's folders is made or changed.
     ldconfig -X -C "$cache_dir/ld.so.cache" -f "$cache_dir/ld.so.conf"
     status=0
+    # shellcheck disable=SC2016 # for the inner shell to expand
     WAVEGEN_ISOLATION_TEST_CACHE="$cache_dir/ld.so.cache" unshare --mount --propagation private \
         bash -euo pipefail -c 'mount --bind "$WAVEGEN_ISOLATION_TEST_CACHE" /etc/ld.so.cache && exec bash "$@"' \
         isolation-test "${BASH_SOURCE[0]}" "$@" || status=$?
     exit "$status"
 fi
 
+work=''
 scratch_folder work isolation
 # Searchable by anyone, for the rows that run as nobody; the records are
 # written by whoever runs.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
 # What the shell tests share; sourced, not run.
@@ -9,9 +10,11 @@ skip() { echo "skipped: $*"; exit 77; }
 # take_inputs [--more] NAME... -- ARGUMENT...: sets each variable NAME from
 # an argument NAME=VALUE; every NAME must be given. Any other argument is
 # an error, but with --more: the first argument that is no such input ends
-# them, and it and the rest are left in more_arguments.
+# them, and it and the rest are left in more_arguments. The caller declares
+# each NAME first, empty, where a reader (and shellcheck) can see it.
 take_inputs() {
     local names=() name more=0
+    local -A given=()
     [ "$1" != --more ] || { more=1; shift; }
     while [ "$1" != -- ]; do
         names+=("$1")
@@ -20,17 +23,20 @@ take_inputs() {
     shift
     while [ $# -gt 0 ] && [[ "$1" == *=* ]] && [[ " ${names[*]} " == *" ${1%%=*} "* ]]; do
         declare -g "$1"
+        given[${1%%=*}]=1
         shift
     done
+    # shellcheck disable=SC2034 # for the caller
     more_arguments=("$@")
     [ "$more" = 1 ] || [ $# -eq 0 ] || fail "unknown inputs: $*"
     for name in "${names[@]}"; do
-        [ -n "${!name+set}" ] || fail "no $name given"
+        [ -n "${given[$name]:-}" ] || fail "no $name given"
     done
 }
 
 # scratch_folder VARIABLE NAME: a new folder for the script's own files, in
 # VARIABLE, named for NAME; removed with all in it when the script exits.
+# The caller declares VARIABLE first, as for take_inputs.
 scratch_folders=()
 remove_scratch_folders() { rm -rf "${scratch_folders[@]}"; }
 scratch_folder() {
@@ -67,12 +73,15 @@ run_path() {
 # the emulator and its options for a cross build, nothing for a native one.
 # The build writes them, each quoted as it is, to the file that
 # WAVEGEN_TARGET_EMULATOR_FILE names.
+# shellcheck disable=SC2034 # for the scripts that source this
 target_emulator=()
 if [ -n "${WAVEGEN_TARGET_EMULATOR_FILE:-}" ]; then
+    # shellcheck source=/dev/null # the build makes it
     source "$WAVEGEN_TARGET_EMULATOR_FILE"
 fi
 
 # What wavegen prints when called without arguments. It needs no unit, yet
 # proves that the loader found and bound a driver: the program binds every
 # driver call at start-up, and without them it does not start.
+# shellcheck disable=SC2034 # for the scripts that source this
 usage_text=$'Usage:\n\twavegen freq ampl'
