@@ -344,9 +344,12 @@ using record = std::array<char, record_size>;
 // opened to fail at once without a reader, so the byte is read through a
 // descriptor of its own, of the same file; a file that cannot be read so
 // is taken as ending well.
+// Without the elaborated type name, which clang-format lays out in two ways.
+using file_status = struct stat;
+
 bool ends_unfinished(int file, const char *path)
 {
-    struct stat appended {};
+    file_status appended{};
     if (fstat(file, &appended) != 0 || !S_ISREG(appended.st_mode) || appended.st_size == 0) {
         return false;
     }
@@ -354,7 +357,7 @@ bool ends_unfinished(int file, const char *path)
     if (reader < 0) {
         return false;
     }
-    struct stat readable {};
+    file_status readable{};
     char last = '\n';
     const bool same_file = fstat(reader, &readable) == 0 && readable.st_dev == appended.st_dev &&
                            readable.st_ino == appended.st_ino;

@@ -1,0 +1,93 @@
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
+# CI's jobs, each declared once: what it proves, and what it needs that
+# other jobs share (the release's packages, an ARM build, a throwaway tree
+# of another release). GNU make runs them, each thing needed made once, in
+# parallel as -j allows; .ci/run calls it. Every recipe is a step of
+# .ci/steps.sh, and leaves a file in SCRATCH when it has passed.
+
+SCRATCH ?= $(error SCRATCH, the run's scratch folder, is not set: start CI with .ci/run)
+steps := bash .ci/steps.sh
+made := $(SCRATCH)/made
+passed := $(SCRATCH)/passed
+
+# The jobs, longest first, so that -j starts them first.
+jobs :=
+
+jobs += debian-13-tree
+debian-13-tree.proves := Debian 13 tree: the source package rebuilt with its build dependencies alone; the package command with Clang 22, its suite included; contributor checks; Debian 12's packages checked; piuparts in a Debian 13 base, Debian 13's own; autopkgtest
+debian-13-tree.needs := $(made)/release $(made)/tree-debian-13-tree $(made)/tree-piuparts-debian-13.tar
+
+jobs += contributor-checks
+contributor-checks.proves := Debian 12: the contributor checks (tools/check)
+
+jobs += bare-debian-12
+bare-debian-12.proves := Debian 12 tree that holds only what the README's first install line installs, run as root: every README command block of trying, installing, testing, packaging and testing one's own scripts, and no file left in the checkout
+bare-debian-12.needs := $(made)/tree-bare-debian-12
+
+jobs += bare-debian-13
+bare-debian-13.proves := The same in a Debian 13 tree
+bare-debian-13.needs := $(made)/tree-bare-debian-13
+
+jobs += debian-testing-tree
+debian-testing-tree.proves := Debian testing tree: the test command at Release and Debug; the contributor checks
+debian-testing-tree.needs := $(made)/tree-debian-testing-tree
+
+jobs += packages
+packages.proves := Debian 12 packages, made in a folder named with a comma, a space and a quote: package and source commands, lintian, blhc, package checks; reprotest; piuparts in a Debian 12 base; the same bytes from an export and another user's checkout
+packages.needs := $(made)/release $(made)/tree-piuparts-debian-12.tar
+
+jobs += test-command
+test-command.proves := Debian 12, GCC: the README's test command, in a folder named with a comma, a space and a quote
+
+jobs += clang
+clang.proves := Debian 12, Clang: the README's test command and package command
+
+jobs += arm64
+arm64.proves := arm64 under qemu: the test suite
+arm64.needs := $(made)/build-arm64
+
+jobs += armhf
+armhf.proves := armhf under qemu: the test suite
+armhf.needs := $(made)/build-armhf
+
+jobs += debian-12-tree
+debian-12-tree.proves := Debian 12 tree: arm64 and armhf packages cross-built with the README's commands and checked; autopkgtest
+debian-12-tree.needs := $(made)/release $(made)/build-arm64 $(made)/build-armhf $(made)/tree-debian-12-tree
+
+jobs += without-debian-tools
+without-debian-tools.proves := Debug build type, GCC, no dpkg, lintian or hardening-check: the README's test command
+
+jobs += clang-debug
+clang-debug.proves := Debian 12, Clang, Debug build type: the README's test command
+
+jobs += folder-names
+folder-names.proves := Debian 12: at once, one line from configure in folders named with a semicolon, a colon or a dollar sign
+
+.PHONY: all list $(jobs)
+.DELETE_ON_ERROR:
+all: $(jobs)
+
+list:
+	$(foreach job,$(jobs),$(info $(job): $($(job).proves)))
+	@:
+
+$(jobs): %: $(passed)/%
+
+.SECONDEXPANSION:
+$(passed)/%: $$($$*.needs)
+	@$(steps) job $*
+	@touch $@
+
+# What jobs share: a throwaway tree, an ARM build, the release.
+$(made)/tree-%:
+	@$(steps) tree $*
+	@touch $@
+
+$(made)/build-%:
+	@$(steps) arm-build $*
+	@touch $@
+
+$(made)/release:
+	@$(steps) release
+	@touch $@
