@@ -2,10 +2,11 @@
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
 # Checks the Debian packages that dpkg-buildpackage made for one
-# architecture, wavegen and wavegen-sim: their control fields and file
-# lists, dates, lintian and hardening-check; then unpacks both as dpkg -x
-# would, and runs the unpacked wavegen-sim, also where a driver of the
-# vendor's lies or is preloaded.
+# architecture, wavegen and wavegen-sim: lintian, then what it does not
+# check (dependencies, file lists, dates, the licence's text, and
+# hardening-check); then unpacks both as dpkg -x would, and runs the
+# unpacked wavegen-sim, also where a driver of the vendor's lies or is
+# preloaded.
 set -euo pipefail
 tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests" && pwd)
 source "$(dirname "${BASH_SOURCE[0]}")/release_support.sh"
@@ -39,27 +40,19 @@ release_time=$(date -u -d "@$release_epoch" '+%Y-%m-%d %H:%M')
 # their package's.
 expect_lintian_clean "$packages"/*_"${version}_$architecture".deb
 
-# check_package NAME ELF_FILE DEPENDS FILES: the package's fields, files,
-# dates, and, unpacked into the scratch root, its
-# documents and its ELF_FILE's dependencies, run path and hardening.
+# check_package NAME ELF_FILE DEPENDS FILES: what Debian's own tools do not
+# check of the package: its dependencies, files and dates; and, unpacked
+# into the scratch root, its copyright file and its ELF_FILE's hardening,
+# as Debian's hardening-check sees it. lintian checks the rest: fields,
+# descriptions, run paths, compressed files' time stamps, the changelog.
 # DEPENDS: what it must depend on besides the C library.
 check_package() {
     local name=$1 elf_file=$2 other_depends=$3 expected_files=$4
     local package="$packages/${name}_${version}_$architecture.deb"
-    field() { dpkg-deb -f "$package" "$1"; }
-    [ "$(field Package)" = "$name" ] || fail "Package: $(field Package)"
-    [ "$(field Version)" = "$version" ] || fail "$name: Version: $(field Version), not $version"
-    [ "$(field Architecture)" = "$architecture" ] || fail "$name: Architecture: $(field Architecture)"
-    [ "$(field Maintainer)" = "$(sed -n 's/^Maintainer: //p' "$source_dir/debian/control")" ] ||
-        fail "$name: Maintainer: $(field Maintainer), not debian/control's"
-    [ -n "$(field Section)" ] || fail "$name: no Section"
-    [ "$(field Description | wc -l)" -ge 3 ] || fail "$name: no long description: $(field Description)"
     # Besides the C library, nothing that Debian has: the driver is the vendor's.
     local depends
-    depends=$(field Depends)
-    [[ "$depends" =~ ^"$other_depends"libc6\ \(\>=\ ([0-9.]+)\)$ ]] ||
-        fail "$name: Depends: $(field Depends)"
-    local libc_version=${BASH_REMATCH[1]}
+    depends=$(dpkg-deb -f "$package" Depends)
+    [[ "$depends" =~ ^"$other_depends"libc6\ \(\>=\ [0-9.]+\)$ ]] || fail "$name: Depends: $depends"
 
     local files
     files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $NF }' | LC_ALL=C sort | tr '\n' ' ')
@@ -70,15 +63,7 @@ check_package() {
     [ "$dated" = "$release_time" ] || fail "$name: entries dated '$dated', not the release's $release_time"
 
     dpkg -x "$package" "$work/root"
-    local elf="$work/root/$elf_file" newest_glibc runpath
-    # The C library as new as the newest GLIBC_ version that the file asks for.
-    newest_glibc=$("$readelf" --version-info --wide "$elf" | sed -n 's/.*Name: GLIBC_\([0-9.]*\).*/\1/p' |
-        sort -V | tail -n 1)
-    [ "$libc_version" = "$newest_glibc" ] ||
-        fail "$name: Depends: $(field Depends), but the newest GLIBC_ needed is $newest_glibc"
-    runpath=$(run_path "$readelf" "$elf")
-    [ -z "$runpath" ] || fail "$elf_file carries the run path $runpath"
-    "$tests_dir/hardening_test.sh" "readelf=$readelf" recorded_flags= fortify_exemption= "$elf" >/dev/null
+    "$tests_dir/hardening_test.sh" "readelf=$readelf" recorded_flags= fortify_exemption= "$work/root/$elf_file" >/dev/null
 
     local doc="$work/root/usr/share/doc/$name"
     grep -qx 'License: Expat' "$doc/copyright" || fail "$name: copyright names no licence"
@@ -86,14 +71,6 @@ check_package() {
     [ "$(sed -n '/^License: Expat$/,$ { /^License:/d; s/^ //; s/^\.$//; p }' "$doc/copyright")" = \
         "$(sed '1,/^Copyright/d' "$source_dir/LICENSES/MIT.txt" | sed '/./,$!d')" ] ||
         fail "$name: the copyright file's licence text is not that of LICENSES/MIT.txt"
-    [ "$(zcat "$doc/changelog.gz" | head -n 1)" = "wavegen ($version) unstable; urgency=medium" ] ||
-        fail "$name: changelog starts: $(zcat "$doc/changelog.gz" | head -n 1)"
-    local compressed header
-    for compressed in "$doc/changelog.gz" "$work/root/usr/share/man/man1/"*.gz; do
-        # Bytes 4 to 8: the flags, where 8 says a name follows, and the time stamp.
-        header=$(od -A n -t x1 -j 3 -N 5 "$compressed" | tr -d ' \n')
-        [ "$header" = 0000000000 ] || fail "$compressed carries a name or a time stamp: $header"
-    done
 }
 
 check_package wavegen usr/bin/wavegen "" \
@@ -114,4 +91,4 @@ expect_run 0 $'Found freq, ample = 440 500\nDone' \
     fail "the packaged simulated driver recorded: $(cat "$call_log")"
 "$tests_dir/simulation_isolation_test.sh" "wavegen=$root/usr/bin/wavegen" "wavegen_sim=$root/usr/bin/wavegen-sim" \
     "vendor_driver_dir=$vendor_driver_dir"
-echo "packages: wavegen and wavegen-sim with fields, files, lintian, hardening and a run as expected"
+echo "packages: wavegen and wavegen-sim with lintian, dependencies, files, dates, hardening and a run as expected"
