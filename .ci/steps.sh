@@ -350,7 +350,7 @@ job_bare-debian-13() { bare_tree bare-debian-13; }
 # time; a failure ends the job at once, named.
 job_ended() {
     local ended=$?
-    [ "$ended" -eq 0 ] || echo "-- $job: FAILED (status $ended) after $((SECONDS - job_started)) s" >&2
+    [ "$ended" -eq 0 ] || echo "== $job: FAILED (status $ended) after $((SECONDS - job_started)) s" >&2
 }
 step_job() {
     job=$1
@@ -358,7 +358,7 @@ step_job() {
     trap job_ended EXIT
     printf '\n== %s\n' "$job"
     "job_$job"
-    echo "-- $job: passed in $((SECONDS - job_started)) s"
+    echo "== $job: passed in $((SECONDS - job_started)) s"
 }
 
 case ${1:-} in

@@ -8,3 +8,21 @@
 # The manual pages, made in this folder of the build tree.
 set(WAVEGEN_MANUAL_PAGES wavegen wavegen-sim)
 set(WAVEGEN_MANUAL_PAGE_DIR "${CMAKE_BINARY_DIR}/docs")
+
+# The folders that either component installs into are made first, with
+# the usual modes whatever the umask (see install_folders.cmake).
+set(install_folders_script "${CMAKE_CURRENT_LIST_DIR}/install_folders.cmake")
+foreach(component IN ITEMS wavegen wavegen-sim)
+    set(excluded "")
+    if(component STREQUAL "wavegen-sim")
+        set(excluded EXCLUDE_FROM_ALL)
+    endif()
+    install(CODE "set(WAVEGEN_INSTALL_FOLDERS [==[${CMAKE_INSTALL_BINDIR};${CMAKE_INSTALL_MANDIR}/man1]==])
+include([==[${install_folders_script}]==])"
+        COMPONENT ${component} ${excluded})
+endforeach()
+
+# The build tree's programs find their libraries from their own folder, so
+# that no path in the build's commands or run paths holds the build
+# folder's name, which a linker splits at commas and a loader at colons.
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)

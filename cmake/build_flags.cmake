@@ -1,6 +1,16 @@
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
 
+# How the program, the simulated driver and the tests' drivers are
+# compiled and linked: warnings, Debian's hardening, lean binaries, and
+# paths that do not reach what the build makes.
+
+# The warnings that guard the program and the simulated driver.
+add_library(wavegen_warnings INTERFACE)
+target_compile_options(wavegen_warnings INTERFACE
+    -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wold-style-cast)
+# CMake's own COMPILE_WARNING_AS_ERROR makes them errors: the strict preset sets it.
+
 # The caller's flags, for this build type: a packager's, such as those of
 # dpkg-buildflags, or a user's.
 string(TOUPPER "CMAKE_CXX_FLAGS_${CMAKE_BUILD_TYPE}" build_type_flags)
@@ -88,3 +98,28 @@ if(WAVEGEN_HARDENING)
             "^-f(stack-protector|stack-clash-protection|cf-protection)|^-mbranch-protection")
     endif()
 endif()
+
+# wavegen_lean_binary(TARGET): what the programs, their objects and every
+# simulated driver are built as, so that starting or loading them costs
+# what a C program's does: no exceptions and no RTTI, so no C++ runtime;
+# and only the libraries that they use. The compiler's .comment, which
+# names the compiler and its version, costs nothing at run time but is left
+# out too, as Debian strips it: it would otherwise stay in the -dbgsym
+# packages.
+function(wavegen_lean_binary target)
+    target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "OBJECT_LIBRARY")
+        return()
+    endif()
+    target_link_options(${target} PRIVATE LINKER:--as-needed)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND "${CMAKE_OBJCOPY}" --remove-section=.comment "$<TARGET_FILE:${target}>"
+        VERBATIM)
+endfunction()
+
+# The source folder's name, in which the build folder usually lies, must not
+# reach what the build makes. dpkg-buildflags gives a map of its own only
+# for a path of the characters [-+:.0-9a-zA-Z~/_] alone, so the build maps
+# the source folder itself, whatever its name.
+add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
