@@ -30,7 +30,7 @@ if [ -z "$test_command" ] || [ -z "$package_command" ] || [ -z "$source_package_
 fi
 # readme_commands MARKER: a README block as root runs it, without sudo,
 # and with the version where it says <version>.
-version=$(sed -n '1s/^wavegen (\([^)]*\)).*/\1/p' debian/changelog)
+version=$(dpkg-parsechangelog -S Version)
 readme_commands() {
     tools/readme-block "$1" | sed "s/^sudo //; s/&& sudo /\&\& /g; s/<version>/$version/g"
 }

@@ -40,7 +40,7 @@ for built in "$work/build/wavegen-sim" "$work/prefix/bin/wavegen-sim"; do
     runpath=$(run_path "$readelf" "$built")
     [ -z "$runpath" ] || fail "$built has the run path '$runpath'"
     rm -f "$scratch/vendor.record"
-    expect_run 1 $'Found freq, ample = 440 500\nFailed to open picoscope with 3' \
+    expect_run 1 "$no_unit_output" \
         env -i VENDOR_DRIVER_RECORD="$scratch/vendor.record" WAVEGEN_SIM_OPEN_STATUS=3 \
         "${target_emulator[@]}" "$built" 440 500
     [ ! -e "$scratch/vendor.record" ] || fail "$built loaded the driver of the build's folder"

@@ -169,7 +169,7 @@ for name in "${rows[@]}"; do
         "${out//$'\n'/\\n}" "$err" "$logged" "$vendor"
     if [ "$outcome" = runs ]; then
         # The simulated driver's open, told to find no unit, is the whole run.
-        [ "$status" -eq 1 ] && [ "$out" = $'Found freq, ample = 440 500\nFailed to open picoscope with 3' ] &&
+        [ "$status" -eq 1 ] && [ "$out" = "$no_unit_output" ] &&
             [ -z "$err" ] && [ "$logged" = "ps2000aOpenUnit status=3" ]
     else
         [ "$status" -eq 127 ] && [ -z "$out" ] && [[ "$err" == "wavegen-sim: refuses "* && "$err" != *$'\n'* ]] &&

@@ -85,3 +85,8 @@ fi
 # driver call at start-up, and without them it does not start.
 # shellcheck disable=SC2034 # for the scripts that source this
 usage_text=$'Usage:\n\twavegen freq ampl'
+
+# A run against the simulated driver told that no unit is connected
+# (WAVEGEN_SIM_OPEN_STATUS=3), as wavegen prints it for 440 500.
+# shellcheck disable=SC2034 # for the scripts that source this
+no_unit_output=$'Found freq, ample = 440 500\nFailed to open picoscope with 3'
