@@ -406,7 +406,7 @@ const char *write_call_log_line(const char *path, record &line, int formatted_le
             return "the call's line is too long";
         }
         std::memmove(line.data() + 1, line.data(), length);
-        line.front() = '\n';
+        *line.data() = '\n'; // not front(), whose check brings in the C++ runtime, as put() says
         ++length;
     }
     const ssize_t written = write_without_signals(file, line.data(), length);
