@@ -8,12 +8,15 @@
 
 #include <cstdint>
 #include <cstring>
+#include <elf.h>
 #include <signal.h> // NOLINT(modernize-deprecated-headers): signal masks are POSIX's, not in <csignal>
 #include <sys/auxv.h>
 #include <time.h> // NOLINT(modernize-deprecated-headers): nanosleep is POSIX's, not in <ctime>
 #include <unistd.h>
 
 namespace {
+
+using signal_set = sigset_t; // NOLINT(misc-include-cleaner): <signal.h> has it
 
 // Set-user-ID, set-group-ID or with a file capability, wavegen-sim would
 // append its call log, a path that the caller names, with rights that the
@@ -27,7 +30,7 @@ namespace {
     constexpr const char *refusal = "wavegen-sim: refuses to run set-user-ID, set-group-ID or with a file "
                                     "capability, which would let it write where its caller may not\n";
     // A standard error that no one reads loses the line, not the status.
-    sigset_t pipe_signal{};
+    signal_set pipe_signal{};
     (void)sigemptyset(&pipe_signal);
     (void)sigaddset(&pipe_signal, SIGPIPE);
     (void)sigprocmask(SIG_BLOCK, &pipe_signal, nullptr);
