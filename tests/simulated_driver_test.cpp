@@ -65,6 +65,18 @@ protected:
 
     ps2000a_status open() { return ps2000aOpenUnit(&opened_handle, nullptr); }
 
+    // The call log, calls.log in dir, holding text already, as an earlier
+    // run may have left it.
+    static std::string call_log_holding(const scratch_dir &dir, const std::string &text)
+    {
+        const std::string log = dir.file("calls.log");
+        const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        EXPECT_EQ(write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        (void)close(file);
+        setenv(sim::call_log_variable, log.c_str(), 1);
+        return log;
+    }
+
     static ps2000a_status start(std::int16_t handle, float frequency = 440.0F)
     {
         return ps2000aSetSigGenBuiltIn(handle, 0, 500, 0, frequency, frequency, 0.0F, 0.0F, 0, 0, 0, 0, 0, 0,
@@ -653,12 +665,8 @@ TEST_F(SimulatedDriver, RefusesASettingWhenStandardErrorIsABrokenPipe)
 TEST_F(SimulatedDriver, BeginsOnANewLineAfterALineLeftUnfinished)
 {
     scratch_dir dir;
-    const std::string log = dir.file("calls.log");
     const std::string fragment = "ps2000aSetSigGenBuiltIn handle=1 offs";
-    const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_EQ(write(file, fragment.data(), fragment.size()), static_cast<ssize_t>(fragment.size()));
-    (void)close(file);
-    setenv(sim::call_log_variable, log.c_str(), 1);
+    const std::string log = call_log_holding(dir, fragment);
 
     ASSERT_EQ(open(), 0);
     ASSERT_EQ(ps2000aCloseUnit(opened_handle), 0);
@@ -691,12 +699,8 @@ class CallLogSizeLimit : public SimulatedDriver, public testing::WithParamInterf
 TEST_P(CallLogSizeLimit, FailsTheCallWithoutEndingTheProcess)
 {
     scratch_dir dir;
-    const std::string log = dir.file("calls.log");
     const std::string earlier = "an earlier run's line\n";
-    const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_EQ(write(file, earlier.data(), earlier.size()), static_cast<ssize_t>(earlier.size()));
-    (void)close(file);
-    setenv(sim::call_log_variable, log.c_str(), 1);
+    const std::string log = call_log_holding(dir, earlier);
     const rlim_t limit = earlier.size() + GetParam().room;
     const child_end end = call_in_child(
         [limit] {
