@@ -77,6 +77,15 @@ protected:
         return log;
     }
 
+    // The call log, a FIFO in dir that nothing reads yet.
+    static std::string call_log_fifo(const scratch_dir &dir)
+    {
+        const std::string fifo = dir.file("calls.fifo");
+        EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        setenv(sim::call_log_variable, fifo.c_str(), 1);
+        return fifo;
+    }
+
     static ps2000a_status start(std::int16_t handle, float frequency = 440.0F)
     {
         return ps2000aSetSigGenBuiltIn(handle, 0, 500, 0, frequency, frequency, 0.0F, 0.0F, 0, 0, 0, 0, 0, 0,
@@ -438,9 +447,7 @@ TEST_F(SimulatedDriver, ShowsControlCharactersInANameAsEscapes)
 TEST_F(SimulatedDriver, FailsAtOnceOnAFifoThatNothingReads)
 {
     scratch_dir dir;
-    const std::string fifo = dir.file("calls.fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    setenv(sim::call_log_variable, fifo.c_str(), 1);
+    const std::string fifo = call_log_fifo(dir);
     StandardErrorCapture errors;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(open(), sim::status_log_unwritable);
@@ -453,11 +460,9 @@ TEST_F(SimulatedDriver, FailsAtOnceOnAFifoThatNothingReads)
 TEST_F(SimulatedDriver, WritesEveryLineToAFifoThatIsRead)
 {
     scratch_dir dir;
-    const std::string fifo = dir.file("calls.fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string fifo = call_log_fifo(dir);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    setenv(sim::call_log_variable, fifo.c_str(), 1);
     ASSERT_EQ(open(), 0);
     EXPECT_EQ(start(opened_handle), 0);
     EXPECT_EQ(ps2000aCloseUnit(opened_handle), 0);
@@ -475,8 +480,7 @@ TEST_F(SimulatedDriver, WritesEveryLineToAFifoThatIsRead)
 TEST_F(SimulatedDriver, WaitsForAFifosReaderWhenThePipeIsFull)
 {
     scratch_dir dir;
-    const std::string fifo = dir.file("calls.fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string fifo = call_log_fifo(dir);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     const int filler = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
@@ -485,7 +489,6 @@ TEST_F(SimulatedDriver, WaitsForAFifosReaderWhenThePipeIsFull)
     while (write(filler, chunk.data(), chunk.size()) > 0) {
     }
     (void)close(filler);
-    setenv(sim::call_log_variable, fifo.c_str(), 1);
 
     constexpr auto reader_delay = std::chrono::milliseconds(300);
     std::string received;
