@@ -604,44 +604,36 @@ child_end call_in_child(const std::function<void()> &set_up, const std::function
     return end;
 }
 
-// A pipe whose reader has left: the call fails, and wavegen goes on.
+// A pipe whose reader has left: the call fails, and wavegen goes on. A
+// SIGPIPE that was pending before the call, blocked by the caller, is the
+// caller's and stays pending: only the one that the call's own write
+// raised is taken back.
 TEST_F(SimulatedDriver, FailsWithoutEndingTheProcessOnAPipeThatNoOneReads)
 {
-    std::array<int, 2> ends{};
-    ASSERT_EQ(pipe(ends.data()), 0);
-    (void)close(ends[0]);
-    const std::string log = "/proc/self/fd/" + std::to_string(ends[1]);
-    setenv(sim::call_log_variable, log.c_str(), 1);
-    const child_end end = call_in_child([] {}, [this] { return open(); }, sim::status_log_unwritable);
-    (void)close(ends[1]);
-    EXPECT_EQ(end.signal, 0);
-    EXPECT_EQ(end.exit_status, 0) << "1: another status, 2: the signals changed";
-    EXPECT_EQ(end.errors,
-              "wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + log + " cannot be appended to: Broken pipe\n");
-}
-
-// A SIGPIPE that was pending before the call, blocked by the caller, is
-// the caller's: the one that the call's own write raised is taken back,
-// that one is not.
-TEST_F(SimulatedDriver, LeavesASigpipePendingBeforeTheCallPending)
-{
-    std::array<int, 2> ends{};
-    ASSERT_EQ(pipe(ends.data()), 0);
-    (void)close(ends[0]);
-    const std::string log = "/proc/self/fd/" + std::to_string(ends[1]);
-    setenv(sim::call_log_variable, log.c_str(), 1);
-    const child_end end = call_in_child(
-        [] {
-            sigset_t pipe_signal{};
-            (void)sigemptyset(&pipe_signal);
-            (void)sigaddset(&pipe_signal, SIGPIPE);
-            (void)pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-            (void)raise(SIGPIPE);
-        },
-        [this] { return open(); }, sim::status_log_unwritable);
-    (void)close(ends[1]);
-    EXPECT_EQ(end.signal, 0);
-    EXPECT_EQ(end.exit_status, 0) << "1: another status, 2: the signals changed";
+    const std::function<void()> no_signal_pending = [] {};
+    const std::function<void()> sigpipe_pending = [] {
+        sigset_t pipe_signal{};
+        (void)sigemptyset(&pipe_signal);
+        (void)sigaddset(&pipe_signal, SIGPIPE);
+        (void)pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+        (void)raise(SIGPIPE);
+    };
+    for (const auto &[name, set_up] : {std::pair{"no signal pending", no_signal_pending},
+                                       std::pair{"SIGPIPE blocked and pending", sigpipe_pending}}) {
+        SCOPED_TRACE(name);
+        std::array<int, 2> ends{};
+        ASSERT_EQ(pipe(ends.data()), 0);
+        (void)close(ends[0]);
+        const std::string log = "/proc/self/fd/" + std::to_string(ends[1]);
+        setenv(sim::call_log_variable, log.c_str(), 1);
+        const child_end end = call_in_child(
+            set_up, [this] { return open(); }, sim::status_log_unwritable);
+        (void)close(ends[1]);
+        EXPECT_EQ(end.signal, 0);
+        EXPECT_EQ(end.exit_status, 0) << "1: another status, 2: the signals changed";
+        EXPECT_EQ(end.errors,
+                  "wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + log + " cannot be appended to: Broken pipe\n");
+    }
 }
 
 // Standard error that no one reads: the line is lost, the refusal is not.
