@@ -339,13 +339,14 @@ bool read_settings(settings *config)
 constexpr std::size_t record_size = 1024;
 using record = std::array<char, record_size>;
 
+// Without the elaborated type name, which clang-format lays out in two ways.
+using file_status = struct stat;
+
 // Whether the file open for appending at file is a regular one whose last
 // byte is not a newline. The descriptor is write-only, as a FIFO must be
 // opened to fail at once without a reader, so the byte is read through a
 // descriptor of its own, of the same file; a file that cannot be read so
 // is taken as ending well.
-// Without the elaborated type name, which clang-format lays out in two ways.
-using file_status = struct stat;
 
 bool ends_unfinished(int file, const char *path)
 {
