@@ -29,6 +29,14 @@ jobs += bare-debian-13
 bare-debian-13.proves := The same in a Debian 13 tree
 bare-debian-13.needs := $(made)/tree-bare-debian-13
 
+jobs += sudo-debian-12
+sudo-debian-12.proves := The same in a Debian 12 tree that holds sudo too, as a user who has it, each command as the README writes it
+sudo-debian-12.needs := $(made)/tree-sudo-debian-12
+
+jobs += sudo-debian-13
+sudo-debian-13.proves := The same in a Debian 13 tree
+sudo-debian-13.needs := $(made)/tree-sudo-debian-13
+
 jobs += debian-testing-tree
 debian-testing-tree.proves := Debian testing tree: the test command at Release and Debug; the contributor checks
 debian-testing-tree.needs := $(made)/tree-debian-testing-tree

@@ -66,6 +66,9 @@ step_tree() {
     piuparts-debian-13.tar) options=(trixie --variant=minbase) ;;
     bare-debian-12) options=(bookworm --variant=apt) ;;
     bare-debian-13) options=(trixie --variant=apt) ;;
+    # The same with sudo, for a user who has it, and the tools to add one.
+    sudo-debian-12) options=(bookworm --variant=apt --include=sudo --include=passwd) ;;
+    sudo-debian-13) options=(trixie --variant=apt --include=sudo --include=passwd) ;;
     *) echo "no such tree: $name" >&2; return 2 ;;
     esac
     local suite=${options[0]}
@@ -309,42 +312,66 @@ job_debian-testing-tree() {
         $contributor_checks_in_tree"
 }
 
-# The README as a newcomer follows it, as root, in a tree that holds only
-# what its first install line installs: the commands of each block, with a
-# script of the user's own (my-script) that runs wavegen; the README's
-# statements on installing checked on the way.
+# The README as a newcomer follows it, in a tree that holds only what its
+# first install line installs: the commands of each block, with a script
+# of the user's own (my-script) that runs wavegen; the README's statements
+# on installing checked on the way. readme_walkthrough AS: as root, whose
+# commands go without sudo, or as a user with sudo, whose go as written.
 readme_walkthrough() {
-    tools/readme-block packages | sed 's/^sudo //'
-    echo 'cd /root/wavegen'
-    readme_commands "try command"
+    local block=readme_commands sudo=""
+    if [ "$1" = user ]; then
+        block=readme_block_as_written
+        sudo="sudo "
+    fi
+    $block packages
+    echo 'cd ~/wavegen'
+    $block "try command"
     # The test command after the install, whose record must still undo it.
-    readme_commands "install commands"
-    readme_commands "test command"
-    readme_commands "package command"
-    readme_commands "source package command"
-    readme_commands "script packages commands"
-    cat <<'WALK'
-[ "$(PATH=/usr/local/bin:/usr/bin:/bin command -v wavegen)" = /usr/local/bin/wavegen ]
-xargs rm -f <build/install_manifest.txt
-[ ! -e /usr/local/bin/wavegen ] && [ "$(PATH=/usr/local/bin:/usr/bin:/bin command -v wavegen)" = /usr/bin/wavegen ]
-[ -z "$(git status --porcelain)" ] || { git status --porcelain; false; }
-mkdir /root/my-scripts && cd /root/my-scripts
-printf '#!/bin/sh\n"${WAVEGEN:-wavegen}" 440 500 || echo "no signal"\n' >my-script && chmod +x my-script
+    $block "install commands"
+    $block "test command"
+    $block "package command"
+    $block "source package command"
+    $block "script packages commands"
+    cat <<WALK
+[ "\$(PATH=/usr/local/bin:/usr/bin:/bin command -v wavegen)" = /usr/local/bin/wavegen ]
+${sudo}xargs rm -f <build/install_manifest.txt
+[ ! -e /usr/local/bin/wavegen ] && [ "\$(PATH=/usr/local/bin:/usr/bin:/bin command -v wavegen)" = /usr/bin/wavegen ]
+[ -z "\$(git status --porcelain)" ] || { git status --porcelain; false; }
+mkdir ~/my-scripts && cd ~/my-scripts
 WALK
-    readme_commands "script test commands"
+    # shellcheck disable=SC2016 # lines of the walk-through, for its shell to expand
+    printf '%s\n' "printf '#!/bin/sh\\n\"\${WAVEGEN:-wavegen}\" 440 500 || echo \"no signal\"\\n' >my-script && chmod +x my-script"
+    $block "script test commands"
     # shellcheck disable=SC2016 # a line of the walk-through, for its shell to expand
     printf '%s\n' '[ "$(cut -d" " -f1 calls.log | tr "\n" " ")" = "ps2000aOpenUnit ps2000aSetSigGenBuiltIn ps2000aCloseUnit " ]'
 }
-bare_tree() {
+# readme_block_as_written MARKER: a README block as a user runs it, with
+# the version where it says <version>.
+readme_block_as_written() {
+    tools/readme-block "$1" | sed "s/<version>/$version/g"
+}
+# walk_through_tree TREE AS: the walk-through in the tree, as root, or as
+# the user lab, whom the tree's sudo lets do anything.
+walk_through_tree() {
+    local home=/root run='bash -euo pipefail /root/readme-walkthrough.sh'
+    if [ "$2" = user ]; then
+        home=/home/lab
+        run='useradd --create-home --shell /bin/bash lab
+            echo "lab ALL=(ALL) NOPASSWD: ALL" >/etc/sudoers.d/lab
+            cp -a /root/wavegen /root/readme-walkthrough.sh /home/lab/ && chown -R lab: /home/lab
+            runuser -l lab -c "bash -euo pipefail /home/lab/readme-walkthrough.sh"'
+    fi
     clone_into_tree "$1"
-    readme_walkthrough >"$scratch/$1/root/readme-walkthrough.sh"
-    in_tree "$1" 'bash -euo pipefail /root/readme-walkthrough.sh' >"$scratch/$1-walk.log" 2>&1 ||
+    readme_walkthrough "$2" >"$scratch/$1/root/readme-walkthrough.sh"
+    in_tree "$1" "$run" >"$scratch/$1-walk.log" 2>&1 ||
         { echo "$1: the README walk-through failed" >&2; tail -n 50 "$scratch/$1-walk.log"; false; }
-    echo "$1: every README block passed"
+    echo "$1: every README block passed, as $([ "$2" = user ] && echo "a user with sudo" || echo root), in $home"
     grep -E "tests passed|tests failed" "$scratch/$1-walk.log"
 }
-job_bare-debian-12() { bare_tree bare-debian-12; }
-job_bare-debian-13() { bare_tree bare-debian-13; }
+job_bare-debian-12() { walk_through_tree bare-debian-12 root; }
+job_bare-debian-13() { walk_through_tree bare-debian-13 root; }
+job_sudo-debian-12() { walk_through_tree sudo-debian-12 user; }
+job_sudo-debian-13() { walk_through_tree sudo-debian-13 user; }
 
 # step_job NAME: the job, said when it starts and when it ends, with its
 # time; a failure ends the job at once, named.

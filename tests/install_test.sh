@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
-# Installs the build into a fresh prefix as a user would, under a umask
-# that lets no one else read, and checks what lands there: the program and
-# its manual page by default, wavegen-sim and its manual page only when
-# asked for, folders that anyone may read, and no run path into the build
-# tree. The user's own record of an install, which CMake writes into the
-# build folder, is left as it was, so that it still undoes their install.
+# Installs a build into a fresh prefix as a user would, under a umask that
+# lets no one else read, and checks what lands there: the program and its
+# manual page by default, wavegen-sim and its manual page only when asked
+# for, folders that anyone may read, and no run path into the build tree.
+# The build is one of its own, made as the suite's is: CMake writes the
+# record of an install into the build folder, and the user's own folder,
+# whose record undoes their install, is never written to.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/test_support.sh"
-# Named inputs, each NAME=VALUE: build_dir; readelf, binutils' readelf;
-# driver_dir, the driver folder that the build names, or empty.
-build_dir='' readelf='' driver_dir=''
-take_inputs build_dir readelf driver_dir -- "$@"
+# Named inputs, each NAME=VALUE: source_dir; build_dir, the suite's build;
+# readelf, binutils' readelf; driver_dir, the driver folder that the build
+# names, or empty; then the options for the build, as the suite's has them.
+source_dir='' build_dir='' readelf='' driver_dir=''
+take_inputs --more source_dir build_dir readelf driver_dir -- "$@"
+set -- "${more_arguments[@]}"
 
 work=''
 scratch_folder work install
@@ -20,32 +23,25 @@ files_under() { (cd "$1" && find . \( -type f -o -type l \) | LC_ALL=C sort | tr
 # Every folder of the prefix, each as "MODE PATH".
 folder_modes() { (cd "$1" && find . -type d -exec stat -c '%a %n' {} + | LC_ALL=C sort | tr '\n' ' '); }
 
-mkdir "$work/manifests"
-saved=$(cd "$build_dir" && find . -maxdepth 1 -name 'install_manifest*.txt')
-for manifest in $saved; do cp -p "$build_dir/$manifest" "$work/manifests/"; done
-restore_manifests() {
-    rm -f "$build_dir"/install_manifest*.txt
-    for manifest in $saved; do cp -p "$work/manifests/$manifest" "$build_dir/"; done
-    remove_scratch_folders
-}
-trap restore_manifests EXIT
-
+cmake -S "$source_dir" -B "$work/build" -G Ninja -DWAVEGEN_BUILD_TESTS=OFF -DWAVEGEN_DRIVER_DIR="$driver_dir" "$@" \
+    >/dev/null
+cmake --build "$work/build" >/dev/null
 umask 077
-cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
+cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
 listed=$(files_under "$work/prefix")
 [ "$listed" = "./bin/wavegen ./share/man/man1/wavegen.1 " ] ||
     fail "installed: $listed"
 
 # No run path but the driver folder, never one into the build tree, in the
-# build tree's program as in the installed one.
-for program in "$build_dir/src/wavegen" "$work/prefix/bin/wavegen"; do
+# suite's program, this build's and the installed one.
+for program in "$build_dir/src/wavegen" "$work/build/src/wavegen" "$work/prefix/bin/wavegen"; do
     runpath=$(run_path "$readelf" "$program")
     [ "$runpath" = "$driver_dir" ] || fail "$program has run path '$runpath'"
 done
 
 # The wavegen-sim component, alone in a prefix of its own: it needs
 # nothing of wavegen's.
-cmake --install "$build_dir" --prefix "$work/sim-prefix" --component wavegen-sim >/dev/null
+cmake --install "$work/build" --prefix "$work/sim-prefix" --component wavegen-sim >/dev/null
 listed=$(files_under "$work/sim-prefix")
 [ "$listed" = "./bin/wavegen-sim ./share/man/man1/wavegen-sim.1 " ] ||
     fail "installed with the component wavegen-sim: $listed"

@@ -626,8 +626,8 @@ TEST_F(SimulatedDriver, FailsWithoutEndingTheProcessOnAPipeThatNoOneReads)
         (void)close(ends[0]);
         const std::string log = "/proc/self/fd/" + std::to_string(ends[1]);
         setenv(sim::call_log_variable, log.c_str(), 1);
-        const child_end end = call_in_child(
-            set_up, [this] { return open(); }, sim::status_log_unwritable);
+        const auto open_unit = [this] { return open(); };
+        const child_end end = call_in_child(set_up, open_unit, sim::status_log_unwritable);
         (void)close(ends[1]);
         EXPECT_EQ(end.signal, 0);
         EXPECT_EQ(end.exit_status, 0) << "1: another status, 2: the signals changed";
