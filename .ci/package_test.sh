@@ -87,7 +87,7 @@ call_log="$work/calls.log"
 cd /
 expect_run 0 $'Found freq, ample = 440 500\nDone' \
     env -i WAVEGEN_SIM_CALL_LOG="$call_log" "${target_emulator[@]}" "$root/usr/bin/wavegen-sim" 440 500
-[ "$(cut -d' ' -f1 "$call_log" | tr '\n' ' ')" = "ps2000aOpenUnit ps2000aSetSigGenBuiltIn ps2000aCloseUnit " ] ||
+[ "$(cut -d' ' -f1 "$call_log" | tr '\n' ' ')" = "$complete_run_calls" ] ||
     fail "the packaged simulated driver recorded: $(cat "$call_log")"
 "$tests_dir/simulation_isolation_test.sh" "wavegen=$root/usr/bin/wavegen" "wavegen_sim=$root/usr/bin/wavegen-sim" \
     "vendor_driver_dir=$vendor_driver_dir"

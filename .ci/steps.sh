@@ -11,6 +11,8 @@
 set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 checkout=$PWD
+# What the release's checks share, and what the shell tests know of a run.
+source .ci/release_support.sh
 scratch=${CI_SCRATCH:-}
 
 # readme_packages HEADING: the packages of the README's install line under
@@ -206,7 +208,7 @@ job_folder-names() {
 job_packages() {
     ls "$release"
     # lintian reads each file once: the packages in package_test.sh.
-    (source .ci/release_support.sh && expect_lintian_clean "$release"/*.dsc)
+    expect_lintian_clean "$release"/*.dsc
     blhc --all "$scratch/package-build.log"
     .ci/package_test.sh "packages=$release" architecture=amd64 "source_dir=$checkout" readelf=readelf \
         "vendor_driver_dir=$release_build/tests/vendor_driver_stand_in"
@@ -343,7 +345,7 @@ WALK
     printf '%s\n' "printf '#!/bin/sh\\n\"\${WAVEGEN:-wavegen}\" 440 500 || echo \"no signal\"\\n' >my-script && chmod +x my-script"
     $block "script test commands"
     # shellcheck disable=SC2016 # a line of the walk-through, for its shell to expand
-    printf '%s\n' '[ "$(cut -d" " -f1 calls.log | tr "\n" " ")" = "ps2000aOpenUnit ps2000aSetSigGenBuiltIn ps2000aCloseUnit " ]'
+    printf '[ "$(cut -d" " -f1 calls.log | tr "\\n" " ")" = "%s" ]\n' "$complete_run_calls"
 }
 # readme_block_as_written MARKER: a README block as a user runs it, with
 # the version where it says <version>.

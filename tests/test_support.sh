@@ -86,6 +86,11 @@ fi
 # shellcheck disable=SC2034 # for the scripts that source this
 usage_text=$'Usage:\n\twavegen freq ampl'
 
+# The functions of a complete run, as the call log's lines begin, each
+# followed by a space.
+# shellcheck disable=SC2034 # for the scripts that source this
+complete_run_calls="ps2000aOpenUnit ps2000aSetSigGenBuiltIn ps2000aCloseUnit "
+
 # A run against the simulated driver told that no unit is connected
 # (WAVEGEN_SIM_OPEN_STATUS=3), as wavegen prints it for 440 500.
 # shellcheck disable=SC2034 # for the scripts that source this
