@@ -73,7 +73,9 @@ jobs += folder-names
 folder-names.proves := Debian 12: at once, one line from configure in folders named with a semicolon, a colon or a dollar sign
 
 .PHONY: all list $(jobs)
-.DELETE_ON_ERROR:
+# What jobs share is made by pattern rules, which make would take for
+# intermediate files and delete at the end: they stay, as made once.
+.SECONDARY:
 all: $(jobs)
 
 list:
