@@ -60,7 +60,7 @@ armhf.proves := armhf under qemu: the test suite
 armhf.needs := $(made)/build-armhf
 
 jobs += debian-12-tree
-debian-12-tree.proves := Debian 12 tree: arm64 and armhf packages cross-built with the README's commands and checked; autopkgtest
+debian-12-tree.proves := Debian 12 tree: arm64 and armhf packages cross-built with the README's commands, which add each architecture, and checked; the README's undo commands then leave no package of it, no cross tool and no architecture; autopkgtest
 debian-12-tree.needs := $(made)/release $(made)/build-arm64 $(made)/build-armhf $(made)/tree-debian-12-tree
 
 jobs += without-debian-tools

@@ -56,10 +56,8 @@ fresh_clone() {
 step_tree() {
     local name=$1 options=()
     case $name in
-    # Debian 12 with the ARM architectures of its own, for the cross builds.
-    debian-12-tree) # shellcheck disable=SC2054 # mmdebstrap's lists are comma-separated
-        options=(bookworm --architectures=amd64,arm64,armhf
-        --include=crossbuild-essential-arm64,crossbuild-essential-armhf,libc6-dev:arm64,libc6-dev:armhf,autopkgtest) ;;
+    # Debian 12 for the cross builds, which add each ARM architecture themselves.
+    debian-12-tree) options=(bookworm --include=autopkgtest) ;;
     debian-13-tree) options=(trixie) ;;
     # Debian's mirror may serve testing with a Release file past its date:
     # that tree's apt alone does not check the date.
@@ -247,19 +245,36 @@ job_debian-12-tree() {
     mkdir -p "$tree_release"
     cp "$release"/*.dsc "$release"/*.tar.xz "$release"/*_amd64.deb "$tree_release/"
     # The README's cross-build commands, for each architecture, each in a
-    # folder of its own that holds the source package.
+    # folder of its own that holds the source package, then its commands
+    # that undo them.
     local architecture
     for architecture in arm64 armhf; do
         mkdir "$tree_release/$architecture"
         cp "$release"/*.dsc "$release"/*.tar.xz "$tree_release/$architecture/"
         readme_commands "cross-build commands" | sed "s/arm64/$architecture/g" >"$tree_release/$architecture/build.sh"
+        readme_commands "cross-build undo commands" | sed "s/arm64/$architecture/g" >"$tree_release/$architecture/undo.sh"
     done
+    # After the undo, the architecture is gone, with every package of it
+    # and every cross tool, and whatever was installed before still is.
     # shellcheck disable=SC2016 # for the inner shell to expand
     in_tree debian-12-tree '
+        installed() { dpkg-query -W -f "\${db:Status-Abbrev}\${binary:Package} \${Version}\n" | sed -n "s/^ii *//p" | sort; }
+        apt-get update -q >/dev/null
+        installed >installed-before
         for architecture in arm64 armhf; do
             (cd "$architecture" && bash -euo pipefail build.sh >build.log 2>&1) ||
                 { tail -n 50 "$architecture/build.log"; false; }
             mv "$architecture"/*.deb .
+            (cd "$architecture" && bash -euo pipefail undo.sh >undo.log 2>&1) ||
+                { tail -n 50 "$architecture/undo.log"; false; }
+            installed >installed-after
+            left=$(comm -13 installed-before installed-after | cut -d" " -f1)
+            [ -z "$(dpkg --print-foreign-architectures)" ] || { echo "still there: $(dpkg --print-foreign-architectures)"; false; }
+            ! grep -E ":$architecture|-cross|linux-gnu" <<<"$left" || { echo "left by the undo of $architecture"; false; }
+            [ -z "$(comm -23 installed-before installed-after)" ] ||
+                { echo "gone or changed by the undo of $architecture:"; comm -23 installed-before installed-after; false; }
+            echo "$architecture: cross-built, then undone: no $architecture package, cross tool or architecture left;" \
+                "besides what was there, $(wc -w <<<"$left") native build dependencies stay: $(tr "\n" " " <<<"$left")"
         done
         '"$autopkgtest_in_tree"
     for architecture in arm64 armhf; do
