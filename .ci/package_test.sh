@@ -85,10 +85,9 @@ description=$(dpkg-deb -f "$packages/wavegen-sim_${version}_$architecture.deb" D
 root="$work/root"
 call_log="$work/calls.log"
 cd /
-expect_run 0 $'Found freq, ample = 440 500\nDone' \
+expect_run 0 "$complete_run_output" \
     env -i WAVEGEN_SIM_CALL_LOG="$call_log" "${target_emulator[@]}" "$root/usr/bin/wavegen-sim" 440 500
-[ "$(cut -d' ' -f1 "$call_log" | tr '\n' ' ')" = "$complete_run_calls" ] ||
-    fail "the packaged simulated driver recorded: $(cat "$call_log")"
+expect_complete_run_log "$call_log"
 "$tests_dir/simulation_isolation_test.sh" "wavegen=$root/usr/bin/wavegen" "wavegen_sim=$root/usr/bin/wavegen-sim" \
     "vendor_driver_dir=$vendor_driver_dir"
 echo "packages: wavegen and wavegen-sim with lintian, dependencies, files, dates, hardening and a run as expected"

@@ -25,11 +25,8 @@ else()
     set(WAVEGEN_OPTIMISED ON)
 endif()
 
-# Debian's hardening, as the newest release's dpkg-buildflags gives it (with
-# hardening=+all): stack protector and stack-clash protection, fortified
-# libc calls where the optimiser can check them, format checks, control-flow
-# protection where the processor has it (-fcf-protection on x86-64,
-# -mbranch-protection=standard on arm64), read-only relocations bound at
+# Debian's hardening, as the newest release's dpkg-buildflags gives it with
+# hardening=+all: the flags wanted below, read-only relocations bound at
 # start-up, and a position-independent program. Each is added only where
 # the caller's flags say nothing of it, so a packager's choice stands, and
 # a flag that this compiler does not take for this target is left out.

@@ -86,10 +86,16 @@ fi
 # shellcheck disable=SC2034 # for the scripts that source this
 usage_text=$'Usage:\n\twavegen freq ampl'
 
-# The functions of a complete run, as the call log's lines begin, each
-# followed by a space.
+# A complete run of wavegen 440 500: what it prints, and the functions
+# that it calls, as the call log's lines begin, each followed by a space.
 # shellcheck disable=SC2034 # for the scripts that source this
+complete_run_output=$'Found freq, ample = 440 500\nDone'
 complete_run_calls="ps2000aOpenUnit ps2000aSetSigGenBuiltIn ps2000aCloseUnit "
+# expect_complete_run_log LOG: the call log LOG holds one complete run.
+expect_complete_run_log() {
+    [ "$(cut -d' ' -f1 "$1" | tr '\n' ' ')" = "$complete_run_calls" ] ||
+        fail "the simulated driver recorded: $(cat "$1")"
+}
 
 # A run against the simulated driver told that no unit is connected
 # (WAVEGEN_SIM_OPEN_STATUS=3), as wavegen prints it for 440 500.
