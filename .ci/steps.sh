@@ -323,7 +323,8 @@ job_debian-testing-tree() {
         echo \"Debian \$(cat /etc/debian_version)\"
         apt-get update -q >/dev/null
         apt-get install -q -y --no-install-recommends $(readme_packages "to build, test and package") >/dev/null
-        (cd /root/wavegen && $test_command)
+        (cd /root/wavegen && $test_command && [ \"\$(cmake --build --preset default)\" = 'ninja: no work to do.' ]) ||
+            { echo 'the test command failed, or a build after it did work' >&2; false; }
         git clone -q /root/wavegen /root/wavegen-debug
         (cd /root/wavegen-debug && $debug_test_command)
         $contributor_checks_in_tree"
@@ -346,6 +347,9 @@ readme_walkthrough() {
     # The test command after the install, whose record must still undo it.
     $block "install commands"
     $block "test command"
+    # A build after it has nothing to do.
+    # shellcheck disable=SC2016 # a line of the walk-through, for its shell to expand
+    echo '[ "$(cmake --build --preset default)" = "ninja: no work to do." ] || { echo "a second build did work" >&2; false; }'
     $block "package command"
     $block "source package command"
     $block "script packages commands"

@@ -99,10 +99,13 @@ endif()
 # wavegen_lean_binary(TARGET): what the programs, their objects and every
 # simulated driver are built as, so that starting or loading them costs
 # what a C program's does: no exceptions and no RTTI, so no C++ runtime;
-# and only the libraries that they use. The compiler's .comment, which
-# names the compiler and its version, costs nothing at run time but is left
-# out too, as Debian strips it: it would otherwise stay in the -dbgsym
-# packages.
+# and only the libraries that they use. The programs, which are installed,
+# leave out the compiler's .comment too, which names the compiler and its
+# version: it costs nothing at run time, but Debian strips it, and it would
+# otherwise stay in the -dbgsym packages. The libraries, never installed,
+# keep it: newer CMake (3.31, of Debian 13) runs a versioned library's
+# POST_BUILD step with its symlink, after its link, which would leave the
+# library newer than its own build record, and relinked at every build.
 function(wavegen_lean_binary target)
     target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
     get_target_property(type ${target} TYPE)
@@ -110,9 +113,11 @@ function(wavegen_lean_binary target)
         return()
     endif()
     target_link_options(${target} PRIVATE LINKER:--as-needed)
-    add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND "${CMAKE_OBJCOPY}" --remove-section=.comment "$<TARGET_FILE:${target}>"
-        VERBATIM)
+    if(type STREQUAL "EXECUTABLE")
+        add_custom_command(TARGET ${target} POST_BUILD
+            COMMAND "${CMAKE_OBJCOPY}" --remove-section=.comment "$<TARGET_FILE:${target}>"
+            VERBATIM)
+    endif()
 endfunction()
 
 # The source folder's name, in which the build folder usually lies, must not
