@@ -397,6 +397,9 @@ walk_through_tree() {
         { echo "$1: the README walk-through failed" >&2; tail -n 50 "$scratch/$1-walk.log"; false; }
     echo "$1: every README block passed, as $([ "$2" = user ] && echo "a user with sudo" || echo root), in $home"
     grep -E "tests passed|tests failed" "$scratch/$1-walk.log"
+    # A build that warns looks like a fault: no compiler warning in any of them.
+    ! grep -E "^[^ ]+:[0-9]+(:[0-9]+)?: warning: " "$scratch/$1-walk.log" || { echo "$1: the compiler warned" >&2; false; }
+    echo "$1: no compiler warning"
 }
 job_bare-debian-12() { walk_through_tree bare-debian-12 root; }
 job_bare-debian-13() { walk_through_tree bare-debian-13 root; }
