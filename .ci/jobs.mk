@@ -22,7 +22,7 @@ jobs += contributor-checks
 contributor-checks.proves := Debian 12: the contributor checks (tools/check)
 
 jobs += bare-debian-12
-bare-debian-12.proves := Debian 12 tree that holds only what the README's first install line installs, run as root: every README command block of trying, installing, testing, packaging and testing one's own scripts, a build after the test command with nothing to do, and no file left in the checkout
+bare-debian-12.proves := Debian 12 tree that holds only what the README's first install line installs, run as root: every README command block of trying, installing, testing, packaging and testing one's own scripts, a build after the test command with nothing to do, no compiler warning, and no file left in the checkout
 bare-debian-12.needs := $(made)/tree-bare-debian-12
 
 jobs += bare-debian-13
