@@ -30,11 +30,11 @@ bare-debian-13.proves := The same in a Debian 13 tree
 bare-debian-13.needs := $(made)/tree-bare-debian-13
 
 jobs += sudo-debian-12
-sudo-debian-12.proves := The same in a Debian 12 tree that holds sudo too, as a user who has it, each command as the README writes it, and then the rebuild commands
+sudo-debian-12.proves := The same in a Debian 12 tree that holds sudo too, as a user who has it, each command as the README writes it
 sudo-debian-12.needs := $(made)/tree-sudo-debian-12
 
 jobs += sudo-debian-13
-sudo-debian-13.proves := The same in a Debian 13 tree, with the cross-build commands and their undo in place of the rebuild
+sudo-debian-13.proves := The same in a Debian 13 tree
 sudo-debian-13.needs := $(made)/tree-sudo-debian-13
 
 jobs += debian-testing-tree

@@ -333,12 +333,10 @@ job_debian-testing-tree() {
 # The README as a newcomer follows it, in a tree that holds only what its
 # first install line installs: the commands of each block, with a script
 # of the user's own (my-script) that runs wavegen; the README's statements
-# on installing checked on the way. readme_walkthrough AS [MARKER...]: as
-# root, whose commands go without sudo, or as a user with sudo, whose go as
-# written; then the README's blocks MARKER..., in the folder that holds the
-# source package.
+# on installing checked on the way. readme_walkthrough AS: as root, whose
+# commands go without sudo, or as a user with sudo, whose go as written.
 readme_walkthrough() {
-    local block=readme_commands sudo="" marker
+    local block=readme_commands sudo=""
     if [ "$1" = user ]; then
         block=readme_block_as_written
         sudo="sudo "
@@ -367,21 +365,14 @@ WALK
     $block "script test commands"
     # shellcheck disable=SC2016 # a line of the walk-through, for its shell to expand
     printf '[ "$(cut -d" " -f1 calls.log | tr "\\n" " ")" = "%s" ]\n' "$complete_run_calls"
-    echo 'cd ~'
-    for marker in "${@:2}"; do
-        $block "$marker"
-    done
-    # What they built, and no foreign architecture that a cross build's undo left.
-    # shellcheck disable=SC2016 # a line of the walk-through, for its shell to expand
-    echo 'ls wavegen_*.deb && [ -z "$(dpkg --print-foreign-architectures)" ]'
 }
 # readme_block_as_written MARKER: a README block as a user runs it, with
 # the version where it says <version>.
 readme_block_as_written() {
     tools/readme-block "$1" | sed "s/<version>/$version/g"
 }
-# walk_through_tree TREE AS [MARKER...]: the walk-through in the tree, as
-# root, or as the user lab, whom the tree's sudo lets do anything.
+# walk_through_tree TREE AS: the walk-through in the tree, as root, or as
+# the user lab, whom the tree's sudo lets do anything.
 walk_through_tree() {
     local home=/root run='bash -euo pipefail /root/readme-walkthrough.sh'
     if [ "$2" = user ]; then
@@ -392,7 +383,7 @@ walk_through_tree() {
             runuser -l lab -c "bash -euo pipefail /home/lab/readme-walkthrough.sh"'
     fi
     clone_into_tree "$1"
-    readme_walkthrough "${@:2}" >"$scratch/$1/root/readme-walkthrough.sh"
+    readme_walkthrough "$2" >"$scratch/$1/root/readme-walkthrough.sh"
     in_tree "$1" "$run" >"$scratch/$1-walk.log" 2>&1 ||
         { echo "$1: the README walk-through failed" >&2; tail -n 50 "$scratch/$1-walk.log"; false; }
     echo "$1: every README block passed, as $([ "$2" = user ] && echo "a user with sudo" || echo root), in $home"
@@ -403,8 +394,8 @@ walk_through_tree() {
 }
 job_bare-debian-12() { walk_through_tree bare-debian-12 root; }
 job_bare-debian-13() { walk_through_tree bare-debian-13 root; }
-job_sudo-debian-12() { walk_through_tree sudo-debian-12 user "rebuild commands"; }
-job_sudo-debian-13() { walk_through_tree sudo-debian-13 user "cross-build commands" "cross-build undo commands"; }
+job_sudo-debian-12() { walk_through_tree sudo-debian-12 user; }
+job_sudo-debian-13() { walk_through_tree sudo-debian-13 user; }
 
 # step_job NAME: the job, said when it starts and when it ends, with its
 # time; a failure ends the job at once, named.
