@@ -36,7 +36,10 @@ version=$(dpkg-parsechangelog -S Version)
 readme_commands() {
     tools/readme-block "$1" | sed "s/^sudo //; s/&& sudo /\&\& /g; s/<version>/$version/g"
 }
-# The same at the Debug build type, which a contributor makes first.
+# A build after the test command has nothing to do, as a line of shell.
+# shellcheck disable=SC2016 # for the shell that runs the line to expand
+nothing_to_rebuild='[ "$(cmake --build --preset default)" = "ninja: no work to do." ] || { echo "a build after the test command did work" >&2; false; }'
+# The test command at the Debug build type, which a contributor makes first.
 debug_test_command=${test_command/cmake --preset default/cmake --preset default -DCMAKE_BUILD_TYPE=Debug}
 [ "$debug_test_command" != "$test_command" ] || { echo "the test command has no 'cmake --preset default'" >&2; exit 1; }
 
@@ -323,8 +326,8 @@ job_debian-testing-tree() {
         echo \"Debian \$(cat /etc/debian_version)\"
         apt-get update -q >/dev/null
         apt-get install -q -y --no-install-recommends $(readme_packages "to build, test and package") >/dev/null
-        (cd /root/wavegen && $test_command && [ \"\$(cmake --build --preset default)\" = 'ninja: no work to do.' ]) ||
-            { echo 'the test command failed, or a build after it did work' >&2; false; }
+        (cd /root/wavegen && $test_command)
+        (cd /root/wavegen && $nothing_to_rebuild)
         git clone -q /root/wavegen /root/wavegen-debug
         (cd /root/wavegen-debug && $debug_test_command)
         $contributor_checks_in_tree"
@@ -347,9 +350,7 @@ readme_walkthrough() {
     # The test command after the install, whose record must still undo it.
     $block "install commands"
     $block "test command"
-    # A build after it has nothing to do.
-    # shellcheck disable=SC2016 # a line of the walk-through, for its shell to expand
-    echo '[ "$(cmake --build --preset default)" = "ninja: no work to do." ] || { echo "a second build did work" >&2; false; }'
+    echo "$nothing_to_rebuild"
     $block "package command"
     $block "source package command"
     $block "script packages commands"
