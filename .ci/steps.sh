@@ -364,8 +364,8 @@ WALK
     # shellcheck disable=SC2016 # lines of the walk-through, for its shell to expand
     printf '%s\n' "printf '#!/bin/sh\\n\"\${WAVEGEN:-wavegen}\" 440 500 || echo \"no signal\"\\n' >my-script && chmod +x my-script"
     $block "script test commands"
-    # shellcheck disable=SC2016 # a line of the walk-through, for its shell to expand
-    printf '[ "$(cut -d" " -f1 calls.log | tr "\\n" " ")" = "%s" ]\n' "$complete_run_calls"
+    # The call log, as the shell tests check it, with their support from the clone.
+    echo '(source ~/wavegen/tests/test_support.sh && expect_complete_run_log calls.log)'
 }
 # readme_block_as_written MARKER: a README block as a user runs it, with
 # the version where it says <version>.
