@@ -17,10 +17,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/release_support.sh"
 #   readelf            binutils' readelf
 #   vendor_driver_dir  a stand-in for the vendor's driver, built for that
 #                      architecture, which wavegen-sim must never call
+#   driver_probe       the tests' program that takes the driver by name,
+#                      built for that architecture too
 # A foreign architecture's programs start through the emulator that
 # WAVEGEN_TARGET_EMULATOR_FILE names (see test_support.sh).
-packages='' architecture='' source_dir='' readelf='' vendor_driver_dir=''
-take_inputs packages architecture source_dir readelf vendor_driver_dir -- "$@"
+packages='' architecture='' source_dir='' readelf='' vendor_driver_dir='' driver_probe=''
+take_inputs packages architecture source_dir readelf vendor_driver_dir driver_probe -- "$@"
 packages=$(cd "$packages" && pwd)
 source_dir=$(cd "$source_dir" && pwd)
 vendor_driver_dir=$(cd "$vendor_driver_dir" && pwd)
@@ -88,6 +90,6 @@ cd /
 expect_run 0 "$complete_run_output" \
     env -i WAVEGEN_SIM_CALL_LOG="$call_log" "${target_emulator[@]}" "$root/usr/bin/wavegen-sim" 440 500
 expect_complete_run_log "$call_log"
-"$tests_dir/simulation_isolation_test.sh" "wavegen=$root/usr/bin/wavegen" "wavegen_sim=$root/usr/bin/wavegen-sim" \
+"$tests_dir/simulation_isolation_test.sh" "driver_probe=$driver_probe" "wavegen_sim=$root/usr/bin/wavegen-sim" \
     "vendor_driver_dir=$vendor_driver_dir"
 echo "packages: wavegen and wavegen-sim with lintian, dependencies, files, dates, hardening and a run as expected"

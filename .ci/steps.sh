@@ -212,7 +212,7 @@ job_packages() {
     expect_lintian_clean "$release"/*.dsc
     blhc --all "$scratch/package-build.log"
     .ci/package_test.sh "packages=$release" architecture=amd64 "source_dir=$checkout" readelf=readelf \
-        "vendor_driver_dir=$release_build/tests/vendor_driver_stand_in"
+        "vendor_driver_dir=$release_build/tests/vendor_driver_stand_in" "driver_probe=$release_build/tests/driver_probe"
     # reprotest: the package command twice, the second time with every
     # variation that a root without other accounts can make (user_group
     # needs accounts of its own); the suite changes no byte.
@@ -284,7 +284,8 @@ job_debian-12-tree() {
         mv "$tree_release"/*_"$architecture".deb "$release/"
         WAVEGEN_TARGET_EMULATOR_FILE="$(build_dir "$architecture")/tests/target_emulator/target_emulator.sh" \
             .ci/package_test.sh "packages=$release" "architecture=$architecture" "source_dir=$checkout" \
-            readelf=readelf "vendor_driver_dir=$(build_dir "$architecture")/tests/vendor_driver_stand_in"
+            readelf=readelf "vendor_driver_dir=$(build_dir "$architecture")/tests/vendor_driver_stand_in" \
+            "driver_probe=$(build_dir "$architecture")/tests/driver_probe"
     done
 }
 
@@ -311,7 +312,8 @@ job_debian-13-tree() {
         grep -E 'tests passed|tests failed' /root/clang-22-package.log
         $contributor_checks_in_tree
         /root/wavegen/.ci/package_test.sh packages=/root/release architecture=amd64 source_dir=/root/wavegen \
-            readelf=readelf vendor_driver_dir=/root/release/rebuilt/wavegen-$version/obj-wavegen/tests/vendor_driver_stand_in
+            readelf=readelf vendor_driver_dir=/root/release/rebuilt/wavegen-$version/obj-wavegen/tests/vendor_driver_stand_in \
+            driver_probe=/root/release/rebuilt/wavegen-$version/obj-wavegen/tests/driver_probe
         (source /root/wavegen/.ci/release_support.sh && expect_lintian_clean ./wavegen_*.dsc)
         apt-get install -q -y --no-install-recommends piuparts >/dev/null
         piuparts --basetgz=/root/release/piuparts-debian-13.tar.gz --distribution=trixie \

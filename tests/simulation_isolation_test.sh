@@ -10,18 +10,22 @@
 set -euo pipefail
 tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$tests_dir/test_support.sh"
-# Named inputs, each NAME=VALUE: wavegen and wavegen_sim, the two programs
-# of the build; vendor_driver_dir, the folder of the stand-in. A foreign
-# build's programs start through the emulator that
-# WAVEGEN_TARGET_EMULATOR_FILE names (see test_support.sh).
-wavegen='' wavegen_sim='' vendor_driver_dir=''
-take_inputs wavegen wavegen_sim vendor_driver_dir -- "$@"
+# Named inputs, each NAME=VALUE: driver_probe, the tests' program that
+# takes libps2000a.so.2 by name and carries no run path; wavegen_sim;
+# vendor_driver_dir, the folder of the stand-in. A foreign build's
+# programs start through the emulator that WAVEGEN_TARGET_EMULATOR_FILE
+# names (see test_support.sh).
+driver_probe='' wavegen_sim='' vendor_driver_dir=''
+take_inputs driver_probe wavegen_sim vendor_driver_dir -- "$@"
 vendor_driver_dir=$(cd "$vendor_driver_dir" && pwd)
 emulated=$([ ${#target_emulator[@]} -eq 0 ] || echo yes)
 
 # Root on the build machine's architecture: the whole test runs in a
 # private mount namespace in which the loader's cache knows the stand-in,
 # as a vendor's installer leaves it. The machine's own cache stays as it is.
+# That cache is made of the stand-in's folder alone, never of the machine's
+# ld.so.conf; ldconfig adds the system's library folders all the same, so
+# where one of them holds a driver, the cache would hold two.
 cache_reason=""
 if [ -n "$emulated" ]; then
     cache_reason="the target's programs run under an emulator, for which this machine's loader cache indexes nothing"
@@ -36,9 +40,17 @@ fi
 if [ -z "$cache_reason" ] && [ -z "${WAVEGEN_ISOLATION_TEST_CACHE:-}" ]; then
     cache_dir=''
     scratch_folder cache_dir isolation-cache
-    printf 'include /etc/ld.so.conf\n%s\n' "$vendor_driver_dir" >"$cache_dir/ld.so.conf"
+    printf '%s\n' "$vendor_driver_dir" >"$cache_dir/ld.so.conf"
     # -X: no link in the machine's folders is made or changed.
     ldconfig -X -C "$cache_dir/ld.so.cache" -f "$cache_dir/ld.so.conf"
+    cached=$(ldconfig -C "$cache_dir/ld.so.cache" -p | sed -n 's/^[[:space:]]*libps2000a\.so\.2 .* => //p')
+    if [ "$cached" != "$vendor_driver_dir/libps2000a.so.2" ]; then
+        cache_reason="a loader cache made here holds another libps2000a.so.2 beside the stand-in: ${cached//$'\n'/, }"
+    elif grep -qs . /etc/ld.so.preload; then
+        cache_reason="/etc/ld.so.preload names libraries that every program loads"
+    fi
+fi
+if [ -z "$cache_reason" ] && [ -z "${WAVEGEN_ISOLATION_TEST_CACHE:-}" ]; then
     status=0
     # shellcheck disable=SC2016 # for the inner shell to expand
     WAVEGEN_ISOLATION_TEST_CACHE="$cache_dir/ld.so.cache" unshare --mount --propagation private \
@@ -57,9 +69,10 @@ vendor_record="$work/records/vendor.record"
 call_log="$work/records/calls.log"
 
 if [ -n "${WAVEGEN_ISOLATION_TEST_CACHE:-}" ]; then
-    # The fixture holds: wavegen, which needs a driver, finds the stand-in
-    # through the cache alone.
-    env -i VENDOR_DRIVER_RECORD="$vendor_record" "$wavegen" 440 500 >/dev/null || true
+    # The fixture holds: the probe, which needs a driver and has no run
+    # path, finds the stand-in through the cache alone, the only driver it
+    # knows.
+    env -i VENDOR_DRIVER_RECORD="$vendor_record" "$driver_probe" || true
     [ "$(tr '\n' ' ' <"$vendor_record" 2>/dev/null)" = "loaded ps2000aOpenUnit " ] ||
         fail "the private loader cache does not lead to the stand-in for the vendor's driver"
     rm -f "$vendor_record"

@@ -80,6 +80,50 @@ if [ -n "${WAVEGEN_TARGET_EMULATOR_FILE:-}" ]; then
     source "$WAVEGEN_TARGET_EMULATOR_FILE"
 fi
 
+# A caller's preloads and audit libraries never reach the programs that
+# the tests start: on a lab PC they may name the vendor's driver. Each run
+# of wavegen names its driver's folder itself, or starts from an empty
+# environment.
+unset LD_PRELOAD LD_AUDIT
+
+# installed_driver READELF PROGRAM: where the system's loader could find a
+# libps2000a.so.2 for PROGRAM with no help from the environment: named in
+# ld.so.preload, in the loader's cache, or in a folder of the program's run
+# path or of the system's libraries, or below one (the loader looks in
+# subfolders for the hardware's own builds). Prints the first place found,
+# or nothing. Under the emulator, the target's loader looks below the
+# folder of the emulator's -L first, then in the machine's own.
+installed_driver() {
+    local readelf=$1 program=$2 roots=("") root folder found i
+    for ((i = 0; i + 1 < ${#target_emulator[@]}; i++)); do
+        [ "${target_emulator[i]}" != -L ] || roots+=("${target_emulator[i + 1]}")
+    done
+    local folders=() run_path_folders=()
+    IFS=: read -r -a run_path_folders <<<"$(run_path "$readelf" "$program")"
+    for folder in "${run_path_folders[@]}"; do
+        folder=${folder//\$\{ORIGIN\}/\$ORIGIN}
+        folders+=("${folder//\$ORIGIN/$(dirname "$program")}")
+    done
+    folders+=(/lib /lib64 /lib32 /libx32 /usr/lib /usr/lib64 /usr/lib32 /usr/libx32)
+    for root in "${roots[@]}"; do
+        if grep -qs 'libps2000a' "$root/etc/ld.so.preload"; then
+            echo "$root/etc/ld.so.preload names one"
+            return
+        fi
+        if grep -qas 'libps2000a\.so\.2' "$root/etc/ld.so.cache"; then
+            echo "the loader's cache, $root/etc/ld.so.cache, holds one"
+            return
+        fi
+        for folder in "${folders[@]}"; do
+            found=$(find -H "$root$folder" -maxdepth 4 -name libps2000a.so.2 -print -quit 2>/dev/null || true)
+            if [ -n "$found" ]; then
+                echo "there is one at $found"
+                return
+            fi
+        done
+    done
+}
+
 # What wavegen prints when called without arguments. It needs no unit, yet
 # proves that the loader found and bound a driver: the program binds every
 # driver call at start-up, and without them it does not start.
