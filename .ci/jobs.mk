@@ -19,7 +19,12 @@ debian-13-tree.proves := Debian 13 tree: the source package rebuilt with its bui
 debian-13-tree.needs := $(made)/release $(made)/tree-debian-13-tree $(made)/tree-piuparts-debian-13.tar
 
 jobs += contributor-checks
-contributor-checks.proves := Debian 12: the contributor checks (tools/check)
+contributor-checks.proves := Debian 12 lab PC, a tree with the vendor's driver installed in each of its ways and named in LD_LIBRARY_PATH: the contributor checks (tools/check), which never load nor call it
+contributor-checks.needs := $(made)/lab-pc
+
+jobs += lab-pc
+lab-pc.proves := The same lab PC, whose installed wavegen reaches the driver's stand-in: as root, the package command, the as-installed test, the test command at Release and Debug, and that of a build against the vendor's folder; as a user with sudo, the same but Debug; none loads nor calls the driver
+lab-pc.needs := $(made)/lab-pc
 
 jobs += bare-debian-12
 bare-debian-12.proves := Debian 12 tree that holds only what the README's first install line installs, run as root: every README command block of trying, installing, testing, packaging and testing one's own scripts, a build after the test command with nothing to do, no compiler warning, and no file left in the checkout
@@ -89,7 +94,7 @@ $(passed)/%: $$($$*.needs)
 	@$(steps) job $*
 	@touch $@
 
-# What jobs share: a throwaway tree, an ARM build, the release.
+# What jobs share: a throwaway tree, an ARM build, the release, the lab PC.
 $(made)/tree-%:
 	@$(steps) tree $*
 	@touch $@
@@ -100,4 +105,9 @@ $(made)/build-%:
 
 $(made)/release:
 	@$(steps) release
+	@touch $@
+
+# The lab PC: its tree, with the vendor's driver and the release installed.
+$(made)/lab-pc: $(made)/release $(made)/tree-lab-pc
+	@$(steps) lab-pc
 	@touch $@

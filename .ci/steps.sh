@@ -13,6 +13,7 @@ cd "$(dirname "$0")/.."
 checkout=$PWD
 # What the release's checks share, and what the shell tests know of a run.
 source .ci/release_support.sh
+source .ci/lab-pc/lab_pc.sh
 scratch=${CI_SCRATCH:-}
 
 # readme_packages HEADING: the packages of the README's install line under
@@ -72,6 +73,8 @@ step_tree() {
     # The same with sudo, for a user who has it, and the tools to add one.
     sudo-debian-12) options=(bookworm --variant=apt --include=sudo --include=passwd) ;;
     sudo-debian-13) options=(trixie --variant=apt --include=sudo --include=passwd) ;;
+    # The lab PC, with sudo for its user too (see step_lab-pc).
+    lab-pc) options=(bookworm --include=sudo --include=passwd) ;;
     *) echo "no such tree: $name" >&2; return 2 ;;
     esac
     local suite=${options[0]}
@@ -100,6 +103,34 @@ in_tree() {
 clone_into_tree() {
     fresh_clone "$1-clone"
     cp -a "$clone" "$scratch/$1/root/wavegen"
+}
+
+# step_lab-pc: the lab-pc tree made into a lab PC, on which the vendor's
+# driver is installed in each of its ways (.ci/lab-pc/prepare.sh): the
+# README's packages for building, testing and packaging and for the
+# contributor checks, a stand-in for the driver that records every load
+# and call, and the release's packages, whose wavegen reaches it. The
+# jobs that run there clone /root/wavegen, or the user lab's copy of it.
+step_lab-pc() {
+    clone_into_tree lab-pc
+    mkdir "$scratch/lab-pc/root/release"
+    cp "$release"/*_amd64.deb "$scratch/lab-pc/root/release/"
+    in_tree lab-pc "bash /root/wavegen/.ci/lab-pc/prepare.sh /root/release \
+        $(readme_packages "to build, test and package") $(readme_packages "for the contributor checks")
+        cp -a /root/wavegen /home/lab/wavegen && chown -R lab: /home/lab/wavegen"
+}
+# on_lab_pc AS NAME COMMAND...: lab-pc/commands.sh on the lab PC, as root
+# or as the user lab, from a login shell, so with the LD_LIBRARY_PATH that
+# the lab PC exports; each NAME is followed by its COMMAND.
+on_lab_pc() {
+    local as=$1 commands
+    shift
+    commands=$(printf '%q ' "$@")
+    if [ "$as" = root ]; then
+        in_tree lab-pc "source $LAB_PC_PROFILE && bash /root/wavegen/.ci/lab-pc/commands.sh $commands"
+    else
+        in_tree lab-pc "runuser -l lab -c $(printf '%q' "bash ~/wavegen/.ci/lab-pc/commands.sh $commands")"
+    fi
 }
 
 # step_arm-build ARCHITECTURE: the suite for that architecture, built in
@@ -145,8 +176,22 @@ job_test-command() {
 }
 
 job_contributor-checks() {
-    fresh_clone contributor-checks
-    "$clone/tools/check"
+    on_lab_pc root "contributor checks" tools/check
+}
+
+# The test commands, the package command and the as-installed test on the
+# lab PC, as root and as a user with sudo, none of which may reach the
+# vendor's driver there. The contributor checks run there as a job of their own.
+driver_folder_test_command=${test_command/cmake --preset default/cmake --preset default -DWAVEGEN_DRIVER_DIR=$LAB_PC_DRIVER_DIR}
+# shellcheck disable=SC2016 # for the shell that runs the line to expand
+as_installed_test='AUTOPKGTEST_TMP=$(mktemp -d) bash debian/tests/installed'
+job_lab-pc() {
+    on_lab_pc root "package command" "$package_command" "as-installed test" "$as_installed_test" \
+        "test command" "$test_command" "test command at Debug" "$debug_test_command" \
+        "test command of a build against the vendor's folder" "$driver_folder_test_command"
+    on_lab_pc user "test command" "$test_command" \
+        "test command of a build against the vendor's folder" "$driver_folder_test_command" \
+        "package command" "$package_command" "as-installed test" "$as_installed_test"
 }
 
 arm_suite() {
@@ -417,8 +462,8 @@ step_job() {
 
 case ${1:-} in
 packages) readme_packages "" ;;
-job | tree | arm-build | release)
+job | tree | arm-build | release | lab-pc)
     [ -n "$scratch" ] || { echo "CI_SCRATCH, the run's scratch folder, is not set: start CI with .ci/run" >&2; exit 2; }
     "step_$1" "${@:2}" ;;
-*) echo "usage: .ci/steps.sh job|tree|arm-build|release NAME, or .ci/steps.sh packages" >&2; exit 2 ;;
+*) echo "usage: .ci/steps.sh job|tree|arm-build NAME, .ci/steps.sh release|lab-pc, or .ci/steps.sh packages" >&2; exit 2 ;;
 esac

@@ -1,0 +1,12 @@
+# shellcheck shell=bash
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
+# What CI's lab PC is made with and checked by; sourced, not run.
+# shellcheck disable=SC2034 # for the scripts that source this
+
+# The vendor's folder, as the README names it, and the file to which the
+# stand-in for the vendor's driver appends every load and call.
+LAB_PC_DRIVER_DIR=/opt/picoscope/lib
+LAB_PC_RECORD=/var/lib/lab-pc/vendor-driver.record
+# The login shells' settings, which export LD_LIBRARY_PATH naming that folder.
+LAB_PC_PROFILE=/etc/profile.d/picoscope.sh

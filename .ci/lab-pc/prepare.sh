@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The wavegen developers
+# SPDX-License-Identifier: MIT
+# Makes a throwaway Debian tree into CI's lab PC, run in it as root: the
+# packages given installed, a stand-in for the vendor's driver installed in
+# each of the vendor's ways at once (in the system's library folder, in
+# /usr/local/lib, and in /opt/picoscope/lib, named to the loader in
+# /etc/ld.so.conf.d and in the LD_LIBRARY_PATH that every login shell
+# exports), the user lab with sudo, and the release's packages in
+# RELEASE installed. The stand-in appends every load and call to
+# LAB_PC_RECORD, which lab-pc/commands.sh checks; as its fixture, the
+# installed wavegen reaches it here, and the record is then emptied.
+#   prepare.sh RELEASE PACKAGE...
+set -euo pipefail
+checkout=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$checkout/.ci/lab-pc/lab_pc.sh"
+release=$1
+shift
+
+apt-get update -q >/dev/null
+apt-get install -q -y --no-install-recommends "$@" >/dev/null
+
+mkdir -p "$(dirname "$LAB_PC_RECORD")"
+install -m 666 /dev/null "$LAB_PC_RECORD"
+stand_in=$(mktemp -d)/libps2000a.so.2
+gcc -std=c11 -O2 -Wall -Wextra -Werror -fPIC -shared -I"$checkout/driver_interface" \
+    -DRECORD_FILE="\"$LAB_PC_RECORD\"" -Wl,--version-script="$checkout/simulated_driver/ps2000a.map" \
+    -Wl,-soname,libps2000a.so.2 -o "$stand_in" "$checkout/.ci/lab-pc/vendor_driver.c"
+install -m 644 -D -t "/usr/lib/$(gcc -print-multiarch)" "$stand_in"
+install -m 644 -D -t /usr/local/lib "$stand_in"
+install -m 644 -D -t "$LAB_PC_DRIVER_DIR" "$stand_in"
+echo "$LAB_PC_DRIVER_DIR" >/etc/ld.so.conf.d/picoscope.conf
+ldconfig
+echo "export LD_LIBRARY_PATH=$LAB_PC_DRIVER_DIR" >"$LAB_PC_PROFILE"
+echo "the loader's cache: $(ldconfig -p | grep -c 'libps2000a\.so\.2 ') entries for libps2000a.so.2"
+
+useradd --create-home --shell /bin/bash lab
+echo "lab ALL=(ALL) NOPASSWD: ALL" >/etc/sudoers.d/lab
+
+apt-get install -q -y "$release"/wavegen_*_amd64.deb "$release"/wavegen-sim_*_amd64.deb >/dev/null
+# The fixture: the packaged wavegen, run as a user runs it, reaches the
+# stand-in, which every command after this must never reach.
+export LD_LIBRARY_PATH=$LAB_PC_DRIVER_DIR
+source "$checkout/tests/test_support.sh"
+expect_run 0 "$complete_run_output" wavegen 440 500
+read -r -a calls <<<"$complete_run_calls"
+expected=$(printf '%s\n' "loaded by /usr/bin/wavegen" "${calls[@]}")
+[ "$(cat "$LAB_PC_RECORD")" = "$expected" ] || fail "the stand-in recorded: $(cat "$LAB_PC_RECORD")"
+echo "fixture: the installed wavegen 440 500 reached the stand-in, which recorded: $(tr '\n' ',' <"$LAB_PC_RECORD")"
+: >"$LAB_PC_RECORD"
