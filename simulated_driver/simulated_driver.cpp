@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <signal.h> // NOLINT(modernize-deprecated-headers): signal sets and masks are POSIX's, not in <csignal>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h> // NOLINT(modernize-deprecated-headers): clock_gettime is POSIX's, not in <ctime>
@@ -342,16 +343,15 @@ using record = std::array<char, record_size>;
 // Without the elaborated type name, which clang-format lays out in two ways.
 using file_status = struct stat;
 
-// Whether the file open for appending at file is a regular one whose last
-// byte is not a newline. The descriptor is write-only, as a FIFO must be
-// opened to fail at once without a reader, so the byte is read through a
+// Whether the regular file open for appending at file ends in a byte that
+// is not a newline. The descriptor is write-only, as a FIFO must be opened
+// to fail at once without a reader, so the byte is read through a
 // descriptor of its own, of the same file; a file that cannot be read so
 // is taken as ending well.
-
 bool ends_unfinished(int file, const char *path)
 {
     file_status appended{};
-    if (fstat(file, &appended) != 0 || !S_ISREG(appended.st_mode) || appended.st_size == 0) {
+    if (fstat(file, &appended) != 0 || appended.st_size == 0) {
         return false;
     }
     const int reader = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -400,8 +400,17 @@ const char *write_call_log_line(const char *path, record &line, int formatted_le
         return std::strerror(fcntl_error);
     }
     // A line that an earlier run could not finish, as on a full disk, is
-    // ended first, so that this one stands on its own.
-    if (ends_unfinished(file, path)) {
+    // ended first, so that this one stands on its own. Runs side by side
+    // take turns on a regular file, with a lock that its close lets go:
+    // another run's line that is still being appended would otherwise look
+    // unfinished. A file that takes no lock is written without one.
+    file_status kind{};
+    const bool regular = fstat(file, &kind) == 0 && S_ISREG(kind.st_mode);
+    if (regular) {
+        while (flock(file, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    if (regular && ends_unfinished(file, path)) {
         if (length + 1 >= line.size()) {
             (void)close(file);
             return "the call's line is too long";

@@ -21,6 +21,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -674,6 +675,80 @@ TEST_F(SimulatedDriver, BeginsOnANewLineAfterALineLeftUnfinished)
     EXPECT_THAT(lines, testing::ElementsAre(fragment, "ps2000aOpenUnit serial=null handle=1 status=0",
                                             "ps2000aCloseUnit handle=1 status=0"));
     EXPECT_TRUE(read_file(log).ends_with('\n'));
+}
+
+// Runs at once, each appending its calls to one call log, as a script's
+// runs side by side do: every call is one whole line, none is empty, lost
+// or torn, and each run's lines keep their order. A run's line that
+// another's append is still growing must not look unfinished to it.
+TEST_F(SimulatedDriver, KeepsOneWholeLinePerCallUnderConcurrentRuns)
+{
+    constexpr int batches = 5;
+    constexpr int runs = 64;
+    constexpr int opens_per_run = 16;
+    const std::regex open_line(
+        R"(ps2000aOpenUnit serial=run-(\d+)-call-(\d+)-x+ handle=1 status=0 time=\d+\.\d{9})");
+    const std::regex close_line(R"(ps2000aCloseUnit handle=1 status=0 time=\d+\.\d{9})");
+    scratch_dir dir;
+    for (int batch = 0; batch < batches; ++batch) {
+        const std::string log = dir.file("calls." + std::to_string(batch) + ".log");
+        setenv(sim::call_log_variable, log.c_str(), 1);
+        std::array<int, 2> start_together{};
+        ASSERT_EQ(pipe(start_together.data()), 0);
+        std::vector<pid_t> children;
+        for (int run = 0; run < runs; ++run) {
+            const pid_t child = fork();
+            if (child == 0) {
+                (void)close(start_together[1]);
+                char none = 0;
+                const ssize_t released = read(start_together[0], &none, 1); // once every run is there
+                (void)released;
+                int failed = 0;
+                for (int call = 0; call < opens_per_run; ++call) {
+                    std::array<char, 65> serial{};
+                    const int length =
+                        std::snprintf(serial.data(), serial.size(), "run-%d-call-%d-", run, call);
+                    std::fill(serial.begin() + length, serial.end() - 1, 'x');
+                    std::int16_t handle = 0;
+                    failed |= ps2000aOpenUnit(&handle, serial.data()) | ps2000aCloseUnit(handle);
+                }
+                _exit(failed == 0 ? 0 : 1);
+            }
+            ASSERT_GT(child, 0);
+            children.push_back(child);
+        }
+        (void)close(start_together[0]);
+        (void)close(start_together[1]);
+        for (const pid_t child : children) {
+            int status = -1;
+            (void)waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a run's calls failed";
+        }
+
+        std::vector<int> next_call(runs, 0);
+        int empty = 0;
+        int closes = 0;
+        std::vector<std::string> others;
+        std::istringstream text(read_file(log));
+        for (std::string line; std::getline(text, line);) {
+            std::smatch opened;
+            if (line.empty()) {
+                ++empty;
+            } else if (std::regex_match(line, close_line)) {
+                ++closes;
+            } else if (std::regex_match(line, opened, open_line) && std::stoi(opened[1]) < runs &&
+                       std::stoi(opened[2]) == next_call[std::stoi(opened[1])]) {
+                ++next_call[std::stoi(opened[1])];
+            } else {
+                others.push_back(line);
+            }
+        }
+        EXPECT_EQ(empty, 0) << "batch " << batch;
+        EXPECT_THAT(others, testing::IsEmpty()) << "torn, or out of their run's order, in batch " << batch;
+        EXPECT_EQ(closes, runs * opens_per_run) << "batch " << batch;
+        EXPECT_THAT(next_call, testing::Each(opens_per_run)) << "batch " << batch;
+    }
+    unsetenv(sim::call_log_variable);
 }
 
 struct size_limit {
