@@ -139,11 +139,10 @@ TEST(ProgramLinking, WithoutADriverTheLoaderRefusesToStartIt)
     scratch_dir dir;
     // Asked of the shell tests' support, without starting the program: on a
     // lab PC the driver that the loader would find drives the instrument.
-    const auto installed = run_program(
-        BASH_PROGRAM,
-        {"-c", R"(source "$1" && installed_driver "$2" "$3")", "bash", SHELL_TEST_SUPPORT, READELF_PROGRAM,
-         WAVEGEN_PROGRAM},
-        {{"WAVEGEN_TARGET_EMULATOR_FILE", TARGET_EMULATOR_FILE}}, dir);
+    const auto installed = run_program(BASH_PROGRAM,
+                                       {"-c", R"(source "$1" && installed_driver "$2" "$3")", "bash",
+                                        SHELL_TEST_SUPPORT, READELF_PROGRAM, WAVEGEN_PROGRAM},
+                                       {{"WAVEGEN_TARGET_EMULATOR_FILE", TARGET_EMULATOR_FILE}}, dir);
     ASSERT_EQ(installed.exit_status, 0) << installed.err;
     if (!installed.out.empty()) {
         GTEST_SKIP() << "the loader would find an installed driver: " << installed.out;
