@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -116,6 +117,13 @@ TEST_F(SimulatedDriver, AcceptsOnlyTheOpenUnitsHandle)
     EXPECT_EQ(ps2000aCloseUnit(9), 0);
     EXPECT_EQ(start(9), sim::status_bad_handle) << "closed";
     EXPECT_EQ(ps2000aCloseUnit(9), sim::status_bad_handle) << "closed twice";
+
+    // Read again at each open.
+    setenv(sim::handle_variable, "-4", 1);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(opened_handle, -4);
+    EXPECT_EQ(start(9), sim::status_bad_handle);
+    EXPECT_EQ(start(-4), 0);
 }
 
 TEST_F(SimulatedDriver, HoldsOneUnitOnly)
@@ -147,6 +155,8 @@ TEST_F(SimulatedDriver, ReturnsTheConfiguredStatuses)
     EXPECT_EQ(untouched, -7) << "no unit, no handle";
     setenv(sim::open_status_variable, "-2147483648", 1);
     EXPECT_EQ(ps2000aOpenUnit(&untouched, nullptr), INT32_MIN) << "the lowest decimal status";
+    setenv(sim::open_status_variable, "010", 1);
+    EXPECT_EQ(ps2000aOpenUnit(&untouched, nullptr), 10) << "a leading zero is no octal";
 }
 
 TEST_F(SimulatedDriver, RefusesToOpenWithoutAPlaceForTheHandle)
@@ -188,8 +198,16 @@ struct bad_setting {
 
 void PrintTo(const bad_setting &s, std::ostream *os)
 {
-    *os << s.variable << "=\"" << s.value << '"';
+    constexpr std::size_t shown = 24;
+    const std::string value = s.value;
+    *os << s.variable << "=\"" << value.substr(0, shown) << '"';
+    if (value.size() > shown) {
+        *os << " (" << value.size() << " bytes)";
+    }
 }
+
+// Longer than the line that standard error is written from.
+const std::string handle_of_3000_digits(3000, '7');
 
 class UnreadableSetting : public SimulatedDriver, public testing::WithParamInterface<bad_setting> {};
 
@@ -207,31 +225,51 @@ TEST_P(UnreadableSetting, FailsTheOpenSayingWhy)
     EXPECT_EQ(open(), 0) << "the unit was left closed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, UnreadableSetting,
-                         testing::Values(bad_setting{sim::open_status_variable, "", not_a_status},
-                                         bad_setting{sim::open_status_variable, "abc", not_a_status},
-                                         bad_setting{sim::open_status_variable, "12x", not_a_status},
-                                         bad_setting{sim::open_status_variable, " 5", not_a_status},
-                                         bad_setting{sim::open_status_variable, "+5", not_a_status},
-                                         bad_setting{sim::open_status_variable, "--1", not_a_status},
-                                         bad_setting{sim::open_status_variable, "4294967296", not_a_status},
-                                         bad_setting{sim::open_status_variable, "-2147483649", not_a_status},
-                                         bad_setting{sim::open_status_variable, "0x", not_a_status},
-                                         bad_setting{sim::open_status_variable, "0x100000000", not_a_status},
-                                         bad_setting{sim::open_status_variable, "0x-1", not_a_status},
-                                         bad_setting{sim::siggen_status_variable, "1.5", not_a_status},
-                                         bad_setting{sim::close_status_variable, "99999999999999999999999",
-                                                     not_a_status},
-                                         bad_setting{sim::handle_variable, "32768", not_a_handle},
-                                         bad_setting{sim::handle_variable, "-32769", not_a_handle},
-                                         bad_setting{sim::handle_variable, "0x10", not_a_handle},
-                                         bad_setting{sim::handle_variable, "one", not_a_handle},
-                                         bad_setting{sim::handle_variable, "+1", not_a_handle},
-                                         // A mistyped name is no setting left at its default.
-                                         bad_setting{"WAVEGEN_SIM_OPEN_STAUTS", "3", not_a_setting},
-                                         bad_setting{"WAVEGEN_SIM_", "", not_a_setting},
-                                         bad_setting{"WAVEGEN_SIM_open_status", "0", not_a_setting},
-                                         bad_setting{"WAVEGEN_SIM_HANDLE_", "a=b", not_a_setting}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnreadableSetting,
+    testing::Values(bad_setting{sim::open_status_variable, "", not_a_status},
+                    bad_setting{sim::open_status_variable, "abc", not_a_status},
+                    bad_setting{sim::open_status_variable, "12x", not_a_status},
+                    bad_setting{sim::open_status_variable, " 5", not_a_status},
+                    bad_setting{sim::open_status_variable, "+5", not_a_status},
+                    bad_setting{sim::open_status_variable, "--1", not_a_status},
+                    bad_setting{sim::open_status_variable, "4294967296", not_a_status},
+                    bad_setting{sim::open_status_variable, "-2147483649", not_a_status},
+                    bad_setting{sim::open_status_variable, "0x", not_a_status},
+                    bad_setting{sim::open_status_variable, "0x100000000", not_a_status},
+                    bad_setting{sim::open_status_variable, "0x-1", not_a_status},
+                    bad_setting{sim::siggen_status_variable, "1.5", not_a_status},
+                    bad_setting{sim::close_status_variable, "99999999999999999999999", not_a_status},
+                    bad_setting{sim::handle_variable, "32768", not_a_handle},
+                    bad_setting{sim::handle_variable, "-32769", not_a_handle},
+                    bad_setting{sim::handle_variable, "0x10", not_a_handle},
+                    bad_setting{sim::handle_variable, "one", not_a_handle},
+                    bad_setting{sim::handle_variable, "+1", not_a_handle},
+                    bad_setting{sim::handle_variable, handle_of_3000_digits.c_str(), not_a_handle},
+                    // A mistyped name is no setting left at its default.
+                    bad_setting{"WAVEGEN_SIM_OPEN_STAUTS", "3", not_a_setting},
+                    bad_setting{"WAVEGEN_SIM_", "", not_a_setting},
+                    bad_setting{"WAVEGEN_SIM_open_status", "0", not_a_setting},
+                    bad_setting{"WAVEGEN_SIM_HANDLE_", "a=b", not_a_setting}));
+
+// The simulation's own statuses, as wavegen-sim(1) lists them: users'
+// scripts test for these numbers.
+TEST_F(SimulatedDriver, ReturnsItsOwnStatusesAsItsManualNumbersThem)
+{
+    EXPECT_EQ(start(1), 90001) << "a handle other than the open unit's";
+    setenv("WAVEGEN_SIM_OPN", "3", 1);
+    EXPECT_EQ(open(), 90002) << "a setting that is not one";
+    unsetenv("WAVEGEN_SIM_OPN");
+    ASSERT_EQ(open(), 0);
+    std::int16_t second = -1;
+    EXPECT_EQ(ps2000aOpenUnit(&second, nullptr), 90003) << "the unit already open";
+    EXPECT_EQ(ps2000aOpenUnit(nullptr, nullptr), 90004) << "no place for the handle";
+    scratch_dir dir;
+    setenv(sim::call_log_variable, dir.file("no-such-folder/calls.log").c_str(), 1);
+    StandardErrorCapture errors;
+    EXPECT_EQ(start(opened_handle), 90005) << "a call log that cannot be appended to";
+    unsetenv(sim::call_log_variable);
+}
 
 // An empty name is no call log, as an unset one is.
 TEST_F(SimulatedDriver, RecordsNothingUnderAnEmptyCallLogName)
@@ -307,7 +345,8 @@ TEST_F(SimulatedDriver, RecordsTheSerialTheUnwrittenHandleUnsignedStatusesAndThe
     EXPECT_EQ(ps2000aCloseUnit(opened_handle), -2);
     setenv(sim::open_status_variable, "7", 1);
     std::int16_t untouched = -1;
-    EXPECT_EQ(ps2000aOpenUnit(&untouched, "AB"), 7);
+    const std::string serial_of_70 = std::string(64, 'S') + "TAIL70";
+    EXPECT_EQ(ps2000aOpenUnit(&untouched, serial_of_70.c_str()), 7);
     timespec after{};
     (void)clock_gettime(CLOCK_MONOTONIC, &after);
 
@@ -326,7 +365,34 @@ TEST_F(SimulatedDriver, RecordsTheSerialTheUnwrittenHandleUnsignedStatusesAndThe
     }
     EXPECT_THAT(bodies, testing::ElementsAre("ps2000aOpenUnit serial=GO 123/x handle=1 status=0",
                                              "ps2000aCloseUnit handle=1 status=4294967294",
-                                             "ps2000aOpenUnit serial=AB handle=none status=7"));
+                                             "ps2000aOpenUnit serial=" + std::string(64, 'S') +
+                                                 " handle=none status=7"))
+        << "the serial's first 64 characters";
+}
+
+// The files that a process has open, as /proc shows them.
+std::vector<std::string> open_files()
+{
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code unreadable;
+        files.push_back(std::filesystem::read_symlink(entry.path(), unreadable).string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A driver runs inside its caller: a call leaves it no file open, on the
+// log or otherwise.
+TEST_F(SimulatedDriver, LeavesNoFileOpenAfterItsCalls)
+{
+    scratch_dir dir;
+    call_log_holding(dir, "an unfinished line");
+    const auto before = open_files();
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(start(opened_handle), 0);
+    EXPECT_EQ(ps2000aCloseUnit(opened_handle), 0);
+    EXPECT_EQ(open_files(), before);
 }
 
 // Each call that cannot record itself fails with status_log_unwritable and
@@ -427,11 +493,13 @@ TEST_F(SimulatedDriver, TakesAHoldOfZeroToFiveThousandMilliseconds)
 // A line stays one line, and says what it names.
 TEST_F(SimulatedDriver, ShowsBackslashesAndControlCharactersAsEscapes)
 {
-    setenv(sim::open_status_variable, "1\\2\n3\t\033[0m\x7f\r\xc3\xa9", 1);
+    setenv(sim::open_status_variable, "1\\2\n3\t\033[0m\x7f\r\xc3\xa9\a\b\v\f\x01\x1f", 1);
     StandardErrorCapture errors;
     EXPECT_EQ(open(), sim::status_bad_setting);
-    EXPECT_EQ(errors.text(),
-              "wavegen-sim: WAVEGEN_SIM_OPEN_STATUS=1\\\\2\\n3\\t\\033[0m\\177\\r\xc3\xa9 is not a status\n");
+    EXPECT_EQ(
+        errors.text(),
+        "wavegen-sim: WAVEGEN_SIM_OPEN_STATUS=1\\\\2\\n3\\t\\033[0m\\177\\r\xc3\xa9\\a\\b\\v\\f\\001\\037"
+        " is not a status\n");
 }
 
 // In a mistyped name as in its value.

@@ -113,11 +113,17 @@ cp "$wavegen_sim" "$beside/wavegen-sim"
 privileged=$work/privileged
 mkdir -m 755 "$privileged"
 
+# The refusal, every byte of it, as the privileged rows expect it.
+refusal="wavegen-sim: refuses to run set-user-ID, set-group-ID or with a file capability, which would let it write where its caller may not"
+
 # Each row: a name, how it starts (set_up sets command, and outcome: runs,
-# or refuses), and skip_reason, why it cannot run here. The caller's
-# LD_LIBRARY_PATH always leads to the stand-in.
+# or refuses), where its standard error goes (errors_to: a-file, or a pipe
+# whose reader has left, which must not end it by SIGPIPE), and
+# skip_reason, why it cannot run here. The caller's LD_LIBRARY_PATH always
+# leads to the stand-in.
 set_up() {
     outcome=runs
+    errors_to=a-file
     skip_reason=""
     vendor_loads=""
     case $1 in
@@ -131,8 +137,10 @@ set_up() {
         command=(env LD_PRELOAD=libps2000a.so.2 "$wavegen_sim")
         vendor_loads=yes
         skip_reason=$preload_reason ;;
-    "set-user-ID root, run by nobody" | "set-group-ID root, run by nobody" | "with a file capability, run by nobody")
+    "set-user-ID root, run by nobody" | "set-group-ID root, run by nobody" | "with a file capability, run by nobody" | \
+        "set-user-ID root, run by nobody, standard error a pipe that no one reads")
         outcome=refuses
+        [[ "$1" != *"no one reads" ]] || errors_to=broken-pipe
         skip_reason=$privilege_reason
         [ -z "$skip_reason" ] || return 0
         cp "$wavegen_sim" "$privileged/wavegen-sim"
@@ -157,6 +165,7 @@ rows=(
     "set-user-ID root, run by nobody"
     "set-group-ID root, run by nobody"
     "with a file capability, run by nobody"
+    "set-user-ID root, run by nobody, standard error a pipe that no one reads"
 )
 
 # Every row runs, and says what it saw, before the first failure is told.
@@ -171,22 +180,37 @@ for name in "${rows[@]}"; do
     status=0
     # The call log where only root may write, for the privileged rows.
     log=$([ "$outcome" = runs ] && echo "$call_log" || echo "$privileged/calls.log")
+    if [ "$errors_to" = broken-pipe ]; then
+        # A FIFO opened for writing while a reader was there, which then left.
+        rm -f "$work/err.fifo"
+        mkfifo "$work/err.fifo"
+        # shellcheck disable=SC2094 # both ends of the FIFO, as meant
+        exec {fifo_reader}<>"$work/err.fifo" {errors}>"$work/err.fifo"
+        exec {fifo_reader}<&-
+        : >"$work/err"
+    else
+        exec {errors}>"$work/err"
+    fi
     (cd "$work" && env LD_LIBRARY_PATH="$vendor_driver_dir" VENDOR_DRIVER_RECORD="$vendor_record" \
         WAVEGEN_SIM_CALL_LOG="$log" WAVEGEN_SIM_OPEN_STATUS=3 timeout 60 "${command[@]}" 440 500 \
-        >"$work/out" 2>"$work/err") || status=$?
+        >"$work/out" 2>&"$errors") || status=$?
+    exec {errors}>&-
     out=$(cat "$work/out")
-    err=$(cat "$work/err")
+    # With a mark after it, so that a last newline is kept.
+    err=$(cat "$work/err" && echo .)
+    err=${err%.}
     logged=$(cut -d' ' -f1,4 "$log" 2>/dev/null || true)
     vendor=$([ ! -e "$vendor_record" ] || tr '\n' ' ' <"$vendor_record")
     printf '%s: status %d, stdout "%s", stderr "%s", call log "%s", the stand-in: "%s"\n' "$name" "$status" \
-        "${out//$'\n'/\\n}" "$err" "$logged" "$vendor"
+        "${out//$'\n'/\\n}" "${err//$'\n'/\\n}" "$logged" "$vendor"
     if [ "$outcome" = runs ]; then
         # The simulated driver's open, told to find no unit, is the whole run.
         [ "$status" -eq 1 ] && [ "$out" = "$no_unit_output" ] &&
             [ -z "$err" ] && [ "$logged" = "ps2000aOpenUnit status=3" ]
+    elif [ "$errors_to" = broken-pipe ]; then
+        [ "$status" -eq 127 ] && [ -z "$out" ] && [ ! -e "$log" ]
     else
-        [ "$status" -eq 127 ] && [ -z "$out" ] && [[ "$err" == "wavegen-sim: refuses "* && "$err" != *$'\n'* ]] &&
-            [ ! -e "$log" ]
+        [ "$status" -eq 127 ] && [ -z "$out" ] && [ "$err" = "$refusal"$'\n' ] && [ ! -e "$log" ]
     fi || failed_rows+=("$name: must have $outcome")
     if [ -n "$vendor_loads" ]; then
         [ "$vendor" = "loaded " ] || failed_rows+=("$name: the stand-in was not loaded, or was called")

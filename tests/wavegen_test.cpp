@@ -7,6 +7,7 @@
 // wavegen's code: wavegen on the simulated driver's library, and
 // wavegen-sim, which has it compiled in.
 #include "simulated_driver.hpp"
+#include "target_emulator.hpp"
 #include "wavegen_on_simulated_driver.hpp"
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <time.h> // NOLINT(modernize-deprecated-headers): clock_gettime is POSIX's, not in <ctime>
 #include <tuple>
 #include <vector>
 
@@ -498,10 +500,47 @@ TEST_P(ShortenedHold, HoldsTheSettingsMillisecondsClosesAndSaysDone)
     const auto calls = driver.calls();
     ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
     EXPECT_GE(between(calls[1], calls[2]), hold);
+    EXPECT_LT(between(calls[1], calls[2]), hold + 750ms) << "in one wait of that length";
     EXPECT_EQ(calls[2].at("status"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Milliseconds, ShortenedHold, testing::Values(0, 1, 500, 1500));
+
+// The call log's times are the monotonic clock's, which no change of the
+// system's clock moves. The boot-time clock keeps step with it, but for
+// in a time namespace whose boot time is moved on, as here by a day and more.
+TEST(CallLogClock, IsTheMonotonicOneAlsoInATimeNamespace)
+{
+    if (std::string(UNSHARE_PROGRAM).empty()) {
+        GTEST_SKIP() << "no unshare (util-linux) to make a time namespace with";
+    }
+    test_support::scratch_dir dir;
+    const std::string log = dir.file("calls.log");
+    test_support::environment env = test_support::inherited_sanitizer_settings();
+    env[sim::call_log_variable] = log;
+    env[sim::hold_variable] = "0";
+    std::vector<std::string> command{"--user", "--map-root-user", "--time", "--boottime", "100000", "--fork"};
+    command.insert(command.end(), test_support::target_emulator.begin(), test_support::target_emulator.end());
+    command.insert(command.end(), {WAVEGEN_SIM_PROGRAM, "440", "500"});
+
+    timespec before{};
+    (void)clock_gettime(CLOCK_MONOTONIC, &before);
+    const run_result result = test_support::run_program(UNSHARE_PROGRAM, command, env, dir);
+    timespec after{};
+    (void)clock_gettime(CLOCK_MONOTONIC, &after);
+    if (result.exit_status != 0 && result.out.empty()) {
+        GTEST_SKIP() << "no time namespace can be made here: " << result.err;
+    }
+
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    const auto calls = test_support::parse_call_log(test_support::read_file(log));
+    ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
+    const auto to_ns = [](const timespec &t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+    for (const auto &call : calls) {
+        EXPECT_GE(call.time_ns, to_ns(before)) << call.function;
+        EXPECT_LE(call.time_ns, to_ns(after)) << call.function;
+    }
+}
 
 // A signal during the hold, whole or shortened.
 struct hold_case {
