@@ -391,7 +391,11 @@ const char *write_call_log_line(const char *path, record &line, int formatted_le
     // there, as for any pipe.
     const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
     if (file < 0) {
-        return errno == ENXIO ? "nothing reads from it" : std::strerror(errno);
+        const int open_error = errno;
+        file_status kind{};
+        // ENXIO means no reader only for a FIFO: a socket or a device says it too.
+        const bool unread_fifo = open_error == ENXIO && stat(path, &kind) == 0 && S_ISFIFO(kind.st_mode);
+        return unread_fifo ? "nothing reads from it" : std::strerror(open_error);
     }
     const int flags = fcntl(file, F_GETFL);
     if (flags < 0 || fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0) {

@@ -9,7 +9,9 @@
 // Any other WAVEGEN_SIM_ variable is a mistyped setting and fails the open.
 // Each refused setting and unwritable call log is told in one line on
 // standard error. Its users' reference, settings, statuses and call log
-// alike, is wavegen-sim(1), made from docs/wavegen-sim.1.in.
+// alike, is wavegen-sim(1), made from docs/wavegen-sim.1.in; the statuses
+// that wavegen never meets, as it passes a place for the handle and opens
+// once, are listed only here.
 #ifndef WAVEGEN_SIMULATED_DRIVER_HPP
 #define WAVEGEN_SIMULATED_DRIVER_HPP
 

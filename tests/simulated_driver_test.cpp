@@ -26,7 +26,9 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -252,9 +254,10 @@ INSTANTIATE_TEST_SUITE_P(
                     bad_setting{"WAVEGEN_SIM_open_status", "0", not_a_setting},
                     bad_setting{"WAVEGEN_SIM_HANDLE_", "a=b", not_a_setting}));
 
-// The simulation's own statuses, as wavegen-sim(1) lists them: users'
-// scripts test for these numbers.
-TEST_F(SimulatedDriver, ReturnsItsOwnStatusesAsItsManualNumbersThem)
+// The simulation's own statuses by their numbers, which users' scripts
+// test for: 90002 and 90005 as wavegen-sim(1) lists them, and those that
+// only a caller of the library meets, as its header lists them.
+TEST_F(SimulatedDriver, ReturnsItsOwnStatusesByTheirNumbers)
 {
     EXPECT_EQ(start(1), 90001) << "a handle other than the open unit's";
     setenv("WAVEGEN_SIM_OPN", "3", 1);
@@ -523,6 +526,27 @@ TEST_F(SimulatedDriver, FailsAtOnceOnAFifoThatNothingReads)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
     EXPECT_EQ(errors.text(), "wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + fifo +
                                  " cannot be appended to: nothing reads from it\n");
+}
+
+// A listening socket refuses the open as a FIFO without a reader does, with
+// ENXIO, but is no FIFO: the line says what the system said.
+TEST_F(SimulatedDriver, SaysNothingReadsOnlyOfAFifo)
+{
+    scratch_dir dir;
+    const std::string socket_path = dir.file("calls.socket");
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::copy(socket_path.begin(), socket_path.end(), std::begin(address.sun_path));
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 1), 0);
+    setenv(sim::call_log_variable, socket_path.c_str(), 1);
+    StandardErrorCapture errors;
+    EXPECT_EQ(open(), sim::status_log_unwritable);
+    EXPECT_EQ(errors.text(), "wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + socket_path +
+                                 " cannot be appended to: " + std::strerror(ENXIO) + "\n");
+    (void)close(listening);
 }
 
 // A FIFO whose reader holds it open gets every call's line.
