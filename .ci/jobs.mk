@@ -4,7 +4,8 @@
 # other jobs share (the release's packages, an ARM build, a throwaway tree
 # of another release). GNU make runs them, each thing needed made once, in
 # parallel as -j allows; .ci/run calls it. Every recipe is a step of
-# .ci/steps.sh, and leaves a file in SCRATCH when it has passed.
+# .ci/steps.sh, whose file is in jobs/ or steps/, and leaves a file in
+# SCRATCH when it has passed.
 
 SCRATCH ?= $(error SCRATCH, the run's scratch folder, is not set: start CI with .ci/run)
 steps := bash .ci/steps.sh
@@ -15,19 +16,19 @@ passed := $(SCRATCH)/passed
 jobs :=
 
 jobs += debian-13-tree
-debian-13-tree.proves := Debian 13 tree: the source package rebuilt with its build dependencies alone; the package command with Clang 22, its suite included; contributor checks; Debian 12's packages checked; piuparts in a Debian 13 base, Debian 13's own; autopkgtest
+debian-13-tree.proves := Debian 13 tree: the source package rebuilt with BUILDING.md's rebuild commands, with its build dependencies alone; the package command with Clang 22, its suite included; contributor checks; Debian 12's packages checked; piuparts in a Debian 13 base, Debian 13's own; autopkgtest
 debian-13-tree.needs := $(made)/release $(made)/tree-debian-13-tree $(made)/tree-piuparts-debian-13.tar
 
 jobs += contributor-checks
-contributor-checks.proves := Debian 12 lab PC, a tree with the vendor's driver installed in each of its ways and named in LD_LIBRARY_PATH: the contributor checks (tools/check), which never load nor call it
+contributor-checks.proves := Debian 12 lab PC, a tree with the vendor's driver installed in each of its ways and named in LD_LIBRARY_PATH: CONTRIBUTING.md's contributor checks, which never load nor call it
 contributor-checks.needs := $(made)/lab-pc
 
 jobs += lab-pc
-lab-pc.proves := The same lab PC, whose installed wavegen reaches the driver's stand-in: as root, the package command, the as-installed test, the test command at Release and Debug, and that of a build against the vendor's folder; as a user with sudo, the same but Debug; none loads nor calls the driver
+lab-pc.proves := The same lab PC, whose driver folder the README's command names to the loader, and whose installed wavegen reaches the driver's stand-in: as root, BUILDING.md's package command, the as-installed test, its test commands at Release and Debug, and that of a build against the vendor's folder; as a user with sudo, the same but Debug; none loads nor calls the driver
 lab-pc.needs := $(made)/lab-pc
 
 jobs += bare-debian-12
-bare-debian-12.proves := Debian 12 tree that holds only what the README's first install line installs, run as root: every README command block of trying, installing, testing, packaging and testing one's own scripts, a build after the test command with nothing to do, no compiler warning, and no file left in the checkout
+bare-debian-12.proves := Debian 12 tree that holds only what the README's first install line installs, run as root: the README's blocks of trying, installing, uninstalling (which leaves no file or folder of the install) and testing one's own scripts, BUILDING.md's test, package and source package commands, a build after the test command with nothing to do, no warning from the compiler, CMake, debhelper or clang-tidy, and no file left in the checkout but in its ignored build folders
 bare-debian-12.needs := $(made)/tree-bare-debian-12
 
 jobs += bare-debian-13
@@ -35,7 +36,7 @@ bare-debian-13.proves := The same in a Debian 13 tree
 bare-debian-13.needs := $(made)/tree-bare-debian-13
 
 jobs += sudo-debian-12
-sudo-debian-12.proves := The same in a Debian 12 tree that holds sudo too, as a user who has it, each command as the README writes it
+sudo-debian-12.proves := The same in a Debian 12 tree that holds sudo too, as a user who has it, each command as the documents write it, installing and uninstalling under umask 077
 sudo-debian-12.needs := $(made)/tree-sudo-debian-12
 
 jobs += sudo-debian-13
@@ -43,7 +44,7 @@ sudo-debian-13.proves := The same in a Debian 13 tree
 sudo-debian-13.needs := $(made)/tree-sudo-debian-13
 
 jobs += debian-testing-tree
-debian-testing-tree.proves := Debian testing tree: the test command at Release, and a build after it with nothing to do, and at Debug; the contributor checks
+debian-testing-tree.proves := Debian testing tree: BUILDING.md's test command, a build after it with nothing to do, and its Debug test command; the contributor checks
 debian-testing-tree.needs := $(made)/tree-debian-testing-tree
 
 jobs += packages
@@ -51,10 +52,10 @@ packages.proves := Debian 12 packages, made in a folder named with a comma, a sp
 packages.needs := $(made)/release $(made)/tree-piuparts-debian-12.tar
 
 jobs += test-command
-test-command.proves := Debian 12, GCC: the README's test command, in a folder named with a comma, a space and a quote
+test-command.proves := Debian 12, GCC: BUILDING.md's test command, in a folder named with a comma, a space and a quote
 
 jobs += clang
-clang.proves := Debian 12, Clang: the README's test command and package command
+clang.proves := Debian 12, Clang: BUILDING.md's Clang test command, and its package command with Clang
 
 jobs += arm64
 arm64.proves := arm64 under qemu: the test suite
@@ -65,14 +66,14 @@ armhf.proves := armhf under qemu: the test suite
 armhf.needs := $(made)/build-armhf
 
 jobs += debian-12-tree
-debian-12-tree.proves := Debian 12 tree: arm64 and armhf packages cross-built with the README's commands, which add each architecture, and checked; the README's undo commands then leave no package of it, no cross tool and no architecture; autopkgtest
+debian-12-tree.proves := Debian 12 tree: arm64 and armhf packages cross-built with BUILDING.md's commands, which add each architecture, and checked; its undo commands then leave no package of it, no cross tool and no architecture; autopkgtest
 debian-12-tree.needs := $(made)/release $(made)/build-arm64 $(made)/build-armhf $(made)/tree-debian-12-tree
 
 jobs += without-debian-tools
-without-debian-tools.proves := Debug build type, GCC, no dpkg, lintian or hardening-check: the README's test command
+without-debian-tools.proves := GCC, no dpkg, lintian or hardening-check: BUILDING.md's Debug test command
 
 jobs += clang-debug
-clang-debug.proves := Debian 12, Clang, Debug build type: the README's test command
+clang-debug.proves := Debian 12, Clang: BUILDING.md's Debug test command
 
 jobs += folder-names
 folder-names.proves := Debian 12: at once, one line from configure in folders named with a semicolon, a colon or a dollar sign

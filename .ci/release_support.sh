@@ -12,10 +12,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/../tests/test_support.sh"
 # a lintian that knows a newer policy calls that out of date, and no one
 # Standards-Version satisfies the lintian of both releases.
 expect_lintian_clean() {
-    local allowed=() newest_policy findings
+    local allowed=() newest_policy followed findings
     newest_policy=$(grep -o '"version" : "[0-9.]*"' /usr/share/lintian/data/debian-policy/releases.json |
         grep -o '[0-9][0-9.]*' | sort -V | tail -n 1)
-    if [ "$(printf '%s\n' "$newest_policy" 4.6.2.0 | sort -V | tail -n 1)" != 4.6.2.0 ]; then
+    # The policy that debian/control's Standards-Version names, as lintian numbers it.
+    followed=$(sed -n 's/^Standards-Version: *//p' "$(dirname "${BASH_SOURCE[0]}")/../debian/control").0
+    if [ "$(printf '%s\n' "$newest_policy" "$followed" | sort -V | tail -n 1)" != "$followed" ]; then
         echo "lintian's out-of-date-standards-version exempt: it knows policy $newest_policy, the source follows Debian 12's"
         allowed=(--suppress-tags out-of-date-standards-version)
     fi

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
-# reproducible_package_test.sh source_dir=SOURCE: the README's package command, run in
-# trees of SOURCE's last commit in folders of different names, at
-# different times and under umasks 022 and 077, with nothing set in the
-# environment but nocheck (the suite changes no byte), makes the same
-# packages byte for byte. What is not committed is not in them. reprotest
+# reproducible_package_test.sh source_dir=SOURCE: BUILDING.md's package
+# command, run in trees of SOURCE's last commit in folders of different
+# names, at different times and under umasks 022 and 077, with nocheck set
+# (the suite changes no byte) and SOURCE_DATE_EPOCH unset, the rest of the
+# environment as it is, makes the same packages byte for byte. What is not committed is not in them. reprotest
 # varies the build of one tree; these are what it cannot make: the README's
 # own command as it is, a tree exported without .git, and a checkout that
 # another user owns.
@@ -15,8 +15,8 @@ source_dir=''
 take_inputs source_dir -- "$@"
 
 git -C "$source_dir" rev-parse --verify --quiet HEAD >/dev/null || skip "not a git checkout: nothing to clone"
-package_command=$("$source_dir/tools/readme-block" "package command")
-[ -n "$package_command" ] || fail "README.md has no package command"
+package_command=$("$source_dir/tools/doc-block" "package command")
+[ -n "$package_command" ] || fail "BUILDING.md has no package command"
 
 work=''
 scratch_folder work reproducible

@@ -10,14 +10,17 @@ set(WAVEGEN_MANUAL_PAGES wavegen wavegen-sim)
 set(WAVEGEN_MANUAL_PAGE_DIR "${CMAKE_BINARY_DIR}/docs")
 
 # The folders that either component installs into are made first, with
-# the usual modes whatever the umask (see install_folders.cmake).
+# the usual modes whatever the umask (see install_folders.cmake), and
+# recorded for the uninstall, which the build folder holds a copy of.
 set(install_folders_script "${CMAKE_CURRENT_LIST_DIR}/install_folders.cmake")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake" "${CMAKE_BINARY_DIR}/uninstall.cmake" COPYONLY)
 foreach(component IN ITEMS wavegen wavegen-sim)
     set(excluded "")
     if(component STREQUAL "wavegen-sim")
         set(excluded EXCLUDE_FROM_ALL)
     endif()
     install(CODE "set(WAVEGEN_INSTALL_FOLDERS [==[${CMAKE_INSTALL_BINDIR};${CMAKE_INSTALL_MANDIR}/man1]==])
+set(WAVEGEN_INSTALL_FOLDERS_RECORD [==[${CMAKE_BINARY_DIR}/install_folders_made.txt]==])
 include([==[${install_folders_script}]==])"
         COMPONENT ${component} ${excluded})
 endforeach()

@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The wavegen developers
 // SPDX-License-Identifier: MIT
 
+// The simulated driver's calls: settings read from the environment, one
+// unit's state, and the call log, appended to in one write per call.
+
 #include "simulated_driver.hpp"
 
 #include "ps2000a_calls.h"
@@ -298,7 +301,11 @@ bool read_hold(std::int32_t *hold_ms)
         *hold_ms = static_cast<std::int32_t>(value);
         return true;
     }
-    report(hold_variable, text, {.why = "is not a hold of 0 to 5000 milliseconds"});
+    // "is not a hold of 0 to <longest_hold_ms> milliseconds"
+    std::array<char, sizeof "is not a hold of 0 to -2147483648 milliseconds"> why{};
+    (void)std::snprintf(why.data(), why.size(), "is not a hold of 0 to %" PRId32 " milliseconds",
+                        longest_hold_ms);
+    report(hold_variable, text, {.why = why.data()});
     return false;
 }
 

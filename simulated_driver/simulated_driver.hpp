@@ -38,9 +38,9 @@ constexpr const char *call_log_variable = "WAVEGEN_SIM_CALL_LOG";
 
 // Every setting's name starts so, and these are all there are.
 constexpr const char *setting_prefix = "WAVEGEN_SIM_";
-constexpr std::array<const char *, 6> setting_variables{open_status_variable,  siggen_status_variable,
-                                                        close_status_variable, handle_variable,
-                                                        hold_variable,         call_log_variable};
+inline constexpr std::array setting_variables{open_status_variable,  siggen_status_variable,
+                                              close_status_variable, handle_variable,
+                                              hold_variable,         call_log_variable};
 
 constexpr std::int16_t default_handle = 1;
 

@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The wavegen developers
 // SPDX-License-Identifier: MIT
 
+// The three driver calls, with every argument but the frequency and the
+// amplitude fixed here, as the header says.
+
 #include "generator_control.hpp"
 
 #include "ps2000a_calls.h"

@@ -29,7 +29,7 @@ cmake --build "$work/build" >/dev/null
 cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
 cmake --install "$work/build" --prefix "$work/prefix" --component wavegen-sim >/dev/null
 
-for built in "$work/build/src/wavegen" "$work/prefix/bin/wavegen"; do
+for built in "$work/build/wavegen" "$work/prefix/bin/wavegen"; do
     runpath=$(run_path "$readelf" "$built" RUNPATH)
     [ "$runpath" = "$work/driver" ] || fail "$built has RUNPATH '$runpath', not the driver folder"
     rm -f "$scratch/vendor.record"
@@ -45,4 +45,16 @@ for built in "$work/build/wavegen-sim" "$work/prefix/bin/wavegen-sim"; do
         "${target_emulator[@]}" "$built" 440 500
     [ ! -e "$scratch/vendor.record" ] || fail "$built loaded the driver of the build's folder"
 done
-echo "driver folder build: run path and loading as expected"
+# A folder without the driver is named in the refusal, and not kept: the
+# next configure without the option builds against the simulated driver.
+mkdir "$work/no driver"
+status=0
+refusal=$(cmake -S "$source_dir" -B "$work/refused" -G Ninja -DWAVEGEN_BUILD_TESTS=OFF \
+    -DWAVEGEN_DRIVER_DIR="$work/no driver" "$@" 2>&1 >/dev/null) || status=$?
+if [ "$status" -eq 0 ] || [[ "$refusal" != *"without libps2000a.so.2: $work/no driver"* ]]; then
+    fail "configure with a folder without the driver exited $status: $refusal"
+fi
+cmake -S "$source_dir" -B "$work/refused" >/dev/null || fail "the configure after the refusal failed"
+! grep -q '^WAVEGEN_DRIVER_DIR:PATH=.' "$work/refused/CMakeCache.txt" || fail "the refused folder stayed in the cache"
+echo "driver folder build: run path and loading as expected, and a folder without the driver refused"
+

@@ -26,15 +26,18 @@ folder_modes() { (cd "$1" && find . -type d -exec stat -c '%a %n' {} + | LC_ALL=
 cmake -S "$source_dir" -B "$work/build" -G Ninja -DWAVEGEN_BUILD_TESTS=OFF -DWAVEGEN_DRIVER_DIR="$driver_dir" "$@" \
     >/dev/null
 cmake --build "$work/build" >/dev/null
+# A folder of the prefix's own, which the uninstall must leave as it is.
+mkdir -p "$work/prefix/share"
+touch "$work/prefix/share/kept"
 umask 077
 cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
 listed=$(files_under "$work/prefix")
-[ "$listed" = "./bin/wavegen ./share/man/man1/wavegen.1 " ] ||
+[ "$listed" = "./bin/wavegen ./share/kept ./share/man/man1/wavegen.1 " ] ||
     fail "installed: $listed"
 
 # No run path but the driver folder, never one into the build tree, in the
 # suite's program, this build's and the installed one.
-for program in "$build_dir/src/wavegen" "$work/build/src/wavegen" "$work/prefix/bin/wavegen"; do
+for program in "$build_dir/wavegen" "$work/build/wavegen" "$work/prefix/bin/wavegen"; do
     runpath=$(run_path "$readelf" "$program")
     [ "$runpath" = "$driver_dir" ] || fail "$program has run path '$runpath'"
 done
@@ -53,4 +56,10 @@ done
 runpath=$(run_path "$readelf" "$work/sim-prefix/bin/wavegen-sim")
 [ -z "$runpath" ] || fail "wavegen-sim has run path '$runpath'"
 expect_run 1 "$usage_text" env -i "${target_emulator[@]}" "$work/sim-prefix/bin/wavegen-sim"
-echo "install: program, manual pages and the wavegen-sim component as expected"
+
+# The uninstall removes every file that either install made, and every
+# folder, but the prefix's own folder and file.
+cmake -P "$work/build/uninstall.cmake" >/dev/null
+left=$( (cd "$work" && find prefix sim-prefix 2>/dev/null || true) | LC_ALL=C sort | tr '\n' ' ')
+[ "$left" = "prefix prefix/share prefix/share/kept " ] || fail "left by the uninstall: $left"
+echo "install: program, manual pages and the wavegen-sim component as expected, and the uninstall leaves nothing of them"

@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The wavegen developers
 // SPDX-License-Identifier: MIT
 
+// Starting a program with posix_spawn, its streams where the test asks,
+// through the target's emulator for a cross build.
+
 #include "process.hpp"
 
 #include "target_emulator.hpp"

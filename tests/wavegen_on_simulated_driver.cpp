@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The wavegen developers
 // SPDX-License-Identifier: MIT
 
+// The two programs under test, their simulated driver's settings, and the
+// call log read back as calls.
+
 #include "wavegen_on_simulated_driver.hpp"
 
 #include "simulated_driver.hpp"

@@ -2,10 +2,11 @@
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
 # Runs commands on CI's lab PC (see prepare.sh), as root or as the user
-# lab, from a login shell's environment: each in a fresh clone of its own,
+# lab, from a login shell's environment: each of the documents' command
+# blocks named, or the as-installed test, in a fresh clone of its own,
 # after which the stand-in for the vendor's driver must have recorded
 # nothing. Prints what each suite skipped there, and why.
-#   commands.sh NAME COMMAND [NAME COMMAND]...
+#   commands.sh NAME...
 set -euo pipefail
 checkout=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$checkout/.ci/lab-pc/lab_pc.sh"
@@ -16,20 +17,23 @@ who=$([ "$(id -u)" -eq 0 ] && echo root || echo "$(id -un), a user with sudo")
 
 work=$HOME/lab-pc
 mkdir -p "$work"
-while [ $# -ge 2 ]; do
-    name=$1 command=$2
-    shift 2
+for name in "$@"; do
     folder="$work/${name// /-}"
     git clone --quiet "$checkout" "$folder/wavegen"
+    if [ "$name" = "as-installed test" ]; then
+        # shellcheck disable=SC2016 # for the shell that runs it to expand
+        command='AUTOPKGTEST_TMP=$(mktemp -d) bash debian/tests/installed'
+    else
+        command=$("$checkout/tools/doc-block" "$name")
+    fi
     (cd "$folder/wavegen" && bash -euo pipefail -c "$command") >"$folder.log" 2>&1 ||
-        { echo "$who: $name failed: $command" >&2; tail -n 50 "$folder.log"; exit 1; }
+        { echo "$who: the $name failed: $command" >&2; tail -n 50 "$folder.log"; exit 1; }
     [ ! -s "$LAB_PC_RECORD" ] ||
-        { echo "$who: $name reached the vendor's driver: $(cat "$LAB_PC_RECORD")" >&2; exit 1; }
-    echo "$who: $name passed, and the vendor's driver was neither loaded nor called: $command"
+        { echo "$who: the $name reached the vendor's driver: $(cat "$LAB_PC_RECORD")" >&2; exit 1; }
+    echo "$who: the $name passed, and the vendor's driver was neither loaded nor called: $command"
     grep -h -E "tests passed|tests failed|^skipped: " "$folder.log" | sed 's/^/    /' || true
     # What skipped here, and why: the rows that look for an installed driver among them.
     find "$folder" -path '*/Testing/Temporary/LastTest.log' -exec grep -h -E \
         "^(skipped: |the loader's cache holds no stand-in)|would find an installed driver" {} + 2>/dev/null |
         sort -u | sed 's/^/    /' || true
 done
-[ $# -eq 0 ] || { echo "commands.sh: a NAME without its COMMAND: $1" >&2; exit 2; }

@@ -2,23 +2,27 @@
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
 # Makes a throwaway Debian tree into CI's lab PC, run in it as root: the
-# packages given installed, a stand-in for the vendor's driver installed in
-# each of the vendor's ways at once (in the system's library folder, in
-# /usr/local/lib, and in /opt/picoscope/lib, named to the loader in
-# /etc/ld.so.conf.d and in the LD_LIBRARY_PATH that every login shell
-# exports), the user lab with sudo, and the release's packages in
-# RELEASE installed. The stand-in appends every load and call to
-# LAB_PC_RECORD, which lab-pc/commands.sh checks; as its fixture, the
-# installed wavegen reaches it here, and the record is then emptied.
-#   prepare.sh RELEASE PACKAGE...
+# documents' packages for building, testing and packaging and for the
+# contributor checks installed; a stand-in for the vendor's driver
+# installed in each of the vendor's ways at once (in the system's library
+# folder, in /usr/local/lib, and in the README's driver folder, named to
+# the loader by the README's command and in the LD_LIBRARY_PATH that every
+# login shell exports); the user lab with sudo, and a copy of the checkout
+# of its own; and the release's packages in RELEASE. The stand-in appends
+# every load and call to LAB_PC_RECORD, which lab-pc/commands.sh checks; as
+# its fixture, the installed wavegen reaches it here, and the record is
+# then emptied.
+#   prepare.sh RELEASE
 set -euo pipefail
 checkout=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$checkout/.ci/lab-pc/lab_pc.sh"
+source "$checkout/.ci/doc_blocks.sh"
 release=$1
-shift
 
 apt-get update -q >/dev/null
-apt-get install -q -y --no-install-recommends "$@" >/dev/null
+# shellcheck disable=SC2046 # a list of packages
+apt-get install -q -y --no-install-recommends $(doc_packages "to build, test and package") \
+    $(doc_packages "for the contributor checks") >/dev/null
 
 mkdir -p "$(dirname "$LAB_PC_RECORD")"
 install -m 666 /dev/null "$LAB_PC_RECORD"
@@ -29,13 +33,11 @@ gcc -std=c11 -O2 -Wall -Wextra -Werror -fPIC -shared -I"$checkout/driver_interfa
 install -m 644 -D -t "/usr/lib/$(gcc -print-multiarch)" "$stand_in"
 install -m 644 -D -t /usr/local/lib "$stand_in"
 install -m 644 -D -t "$LAB_PC_DRIVER_DIR" "$stand_in"
-echo "$LAB_PC_DRIVER_DIR" >/etc/ld.so.conf.d/picoscope.conf
-ldconfig
+bash -euo pipefail -c "$(as_root "driver folder command")" >/dev/null
 echo "export LD_LIBRARY_PATH=$LAB_PC_DRIVER_DIR" >"$LAB_PC_PROFILE"
 echo "the loader's cache: $(ldconfig -p | grep -c 'libps2000a\.so\.2 ') entries for libps2000a.so.2"
 
-useradd --create-home --shell /bin/bash lab
-echo "lab ALL=(ALL) NOPASSWD: ALL" >/etc/sudoers.d/lab
+bash "$checkout/.ci/in-tree/add-user.sh" "$checkout"
 
 apt-get install -q -y "$release"/wavegen_*_amd64.deb "$release"/wavegen-sim_*_amd64.deb >/dev/null
 # The fixture: the packaged wavegen, run as a user runs it, reaches the
