@@ -16,6 +16,8 @@ for architecture in arm64 armhf; do
     (cd "$architecture" && bash -euo pipefail -c "$(as_root "cross-build commands" | sed "s/arm64/$architecture/g")" \
         >build.log 2>&1) || { tail -n 50 "$architecture/build.log"; false; }
     mv "$architecture"/*.deb .
+    # No warning of CMake's or debhelper's from the documents' commands.
+    ! grep -E "^CMake Warning|^dh: warning" "$architecture/build.log" || { echo "the cross build of $architecture warned"; false; }
     (cd "$architecture" && bash -euo pipefail -c "$(as_root "cross-build undo commands" | sed "s/arm64/$architecture/g")" \
         >undo.log 2>&1) || { tail -n 50 "$architecture/undo.log"; false; }
     installed >installed-after
