@@ -60,6 +60,6 @@ expect_run 1 "$usage_text" env -i "${target_emulator[@]}" "$work/sim-prefix/bin/
 # The uninstall removes every file that either install made, and every
 # folder, but the prefix's own folder and file.
 cmake -P "$work/build/uninstall.cmake" >/dev/null
-left=$( (cd "$work" && find prefix sim-prefix 2>/dev/null || true) | LC_ALL=C sort | tr '\n' ' ')
+left=$(cd "$work" && { find prefix sim-prefix 2>/dev/null || true; } | LC_ALL=C sort | tr '\n' ' ')
 [ "$left" = "prefix prefix/share prefix/share/kept " ] || fail "left by the uninstall: $left"
 echo "install: program, manual pages and the wavegen-sim component as expected, and the uninstall leaves nothing of them"
