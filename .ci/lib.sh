@@ -54,7 +54,7 @@ clone_into_tree() {
 # build_dir ARCHITECTURE: where the shared ARM build of that architecture is.
 build_dir() { echo "$scratch/$1/build-$1"; }
 
-# The README's commands run where a user's checkout may be: in a folder
+# The documents' commands run where a user's checkout may be: in a folder
 # whose name holds a comma, a space and a quote.
 # shellcheck disable=SC2034 # for the steps that source this
 awkward_folder="lab, it's 2026"

@@ -5,10 +5,10 @@
 # command, run in trees of SOURCE's last commit in folders of different
 # names, at different times and under umasks 022 and 077, with nocheck set
 # (the suite changes no byte) and SOURCE_DATE_EPOCH unset, the rest of the
-# environment as it is, makes the same packages byte for byte. What is not committed is not in them. reprotest
-# varies the build of one tree; these are what it cannot make: the README's
-# own command as it is, a tree exported without .git, and a checkout that
-# another user owns.
+# environment as it is, makes the same packages byte for byte. What is
+# not committed is not in them. reprotest varies the build of one tree;
+# these are what it cannot make: the command as BUILDING.md gives it, a
+# tree exported without .git, and a checkout that another user owns.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/test_support.sh"
 source_dir=''
