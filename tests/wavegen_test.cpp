@@ -507,8 +507,9 @@ TEST_P(ShortenedHold, HoldsTheSettingsMillisecondsClosesAndSaysDone)
 INSTANTIATE_TEST_SUITE_P(Milliseconds, ShortenedHold, testing::Values(0, 1, 500, 1500));
 
 // The call log's times are the monotonic clock's, which no change of the
-// system's clock moves. The boot-time clock keeps step with it, but for
-// in a time namespace whose boot time is moved on, as here by a day and more.
+// system's clock moves. The boot-time clock reads the same on most
+// machines, but not in a time namespace whose boot time is moved on, as
+// here by more than a day.
 TEST(CallLogClock, IsTheMonotonicOneAlsoInATimeNamespace)
 {
     if (std::string(UNSHARE_PROGRAM).empty()) {
