@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 # Runs commands on CI's lab PC (see prepare.sh), as root or as the user
 # lab, from a login shell's environment: each of the documents' command
-# blocks named, or the as-installed test, in a fresh clone of its own,
+# blocks named, or the as-installed test, in a fresh clone of its own (the
+# rebuild commands in a folder that holds the release's source package),
 # after which the stand-in for the vendor's driver must have recorded
 # nothing. Prints what each suite skipped there, and why.
 #   commands.sh NAME...
@@ -20,13 +21,19 @@ mkdir -p "$work"
 for name in "$@"; do
     folder="$work/${name// /-}"
     git clone --quiet "$checkout" "$folder/wavegen"
+    run_in="$folder/wavegen"
     if [ "$name" = "as-installed test" ]; then
         # shellcheck disable=SC2016 # for the shell that runs it to expand
         command='AUTOPKGTEST_TMP=$(mktemp -d) bash debian/tests/installed'
     else
         command=$("$checkout/tools/doc-block" "$name")
     fi
-    (cd "$folder/wavegen" && bash -euo pipefail -c "$command") >"$folder.log" 2>&1 ||
+    if [ "$name" = "rebuild commands" ]; then
+        run_in="$folder/source"
+        mkdir "$run_in"
+        cp "$LAB_PC_SOURCE"/* "$run_in/"
+    fi
+    (cd "$run_in" && bash -euo pipefail -c "$command") >"$folder.log" 2>&1 ||
         { echo "$who: the $name failed: $command" >&2; tail -n 50 "$folder.log"; exit 1; }
     [ ! -s "$LAB_PC_RECORD" ] ||
         { echo "$who: the $name reached the vendor's driver: $(cat "$LAB_PC_RECORD")" >&2; exit 1; }

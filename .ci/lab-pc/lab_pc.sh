@@ -12,3 +12,5 @@ LAB_PC_DRIVER_DIR=$("$(dirname "${BASH_SOURCE[0]}")/../../tools/doc-block" "driv
 LAB_PC_RECORD=/var/lib/lab-pc/vendor-driver.record
 # The login shells' settings, which export LD_LIBRARY_PATH naming that folder.
 LAB_PC_PROFILE=/etc/profile.d/picoscope.sh
+# The release's source package, for the rebuild commands.
+LAB_PC_SOURCE=/srv/lab-pc/source

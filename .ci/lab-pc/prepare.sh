@@ -8,7 +8,8 @@
 # folder, in /usr/local/lib, and in the README's driver folder, named to
 # the loader by the README's command and in the LD_LIBRARY_PATH that every
 # login shell exports); the user lab with sudo, and a copy of the checkout
-# of its own; and the release's packages in RELEASE. The stand-in appends
+# of its own; the release's packages in RELEASE installed, and its source
+# package kept in LAB_PC_SOURCE, for anyone to rebuild. The stand-in appends
 # every load and call to LAB_PC_RECORD, which lab-pc/commands.sh checks; as
 # its fixture, the installed wavegen reaches it here, and the record is
 # then emptied.
@@ -40,6 +41,7 @@ echo "the loader's cache: $(ldconfig -p | grep -c 'libps2000a\.so\.2 ') entries 
 bash "$checkout/.ci/in-tree/add-user.sh" "$checkout"
 
 apt-get install -q -y "$release"/wavegen_*_amd64.deb "$release"/wavegen-sim_*_amd64.deb >/dev/null
+install -m 644 -D -t "$LAB_PC_SOURCE" "$release"/*.dsc "$release"/*.tar.xz
 # The fixture: the packaged wavegen, run as a user runs it, reaches the
 # stand-in, which every command after this must never reach.
 export LD_LIBRARY_PATH=$LAB_PC_DRIVER_DIR
