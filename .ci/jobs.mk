@@ -24,7 +24,7 @@ contributor-checks.proves := Debian 12 lab PC, a tree with the vendor's driver i
 contributor-checks.needs := $(made)/lab-pc
 
 jobs += lab-pc
-lab-pc.proves := The same lab PC, whose driver folder the README's command names to the loader, and whose installed wavegen reaches the driver's stand-in: as root, BUILDING.md's package command, the as-installed test, its test commands at Release and Debug, that of a build against the vendor's folder, and its rebuild commands; as a user with sudo, the same but Debug; none loads nor calls the driver
+lab-pc.proves := The same lab PC, whose driver folder the README's command names to the loader, and whose installed wavegen reaches the driver's stand-in: as root, BUILDING.md's rebuild commands (which end in its package command), the as-installed test, its test commands at Release and Debug, and that of a build against the vendor's folder; as a user with sudo, its package command, the as-installed test, and the test commands but at Debug; none loads nor calls the driver
 lab-pc.needs := $(made)/lab-pc
 
 jobs += bare-debian-12

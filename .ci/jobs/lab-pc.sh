@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
-# On the lab PC, as root and as a user with sudo: the documents' test and
-# package commands, the test command of a build against the vendor's
-# folder and, as root, at the Debug build type; the rebuild of the
-# release's source package; and the as-installed test.
+# On the lab PC, as root and as a user with sudo: the documents' test
+# command, that of a build against the vendor's folder and, as root, at the
+# Debug build type; the package command, as the user, and as root the
+# rebuild of the release's source package; and the as-installed test.
 # None may reach the vendor's driver there (lab-pc/commands.sh).
 set -Eeuo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
-on_lab_pc root "package command" "as-installed test" "test command" "debug test command" \
-    "driver folder test command" "rebuild commands"
-on_lab_pc user "test command" "driver folder test command" "package command" "rebuild commands" "as-installed test"
+# The package command runs as the user, and as root in the rebuild, whose
+# last line it is: one package build each, for the time that CI may take.
+on_lab_pc root "rebuild commands" "as-installed test" "test command" "debug test command" \
+    "driver folder test command"
+on_lab_pc user "test command" "driver folder test command" "package command" "as-installed test"
