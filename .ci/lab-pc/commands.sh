@@ -20,8 +20,6 @@ work=$HOME/lab-pc
 mkdir -p "$work"
 for name in "$@"; do
     folder="$work/${name// /-}"
-    git clone --quiet "$checkout" "$folder/wavegen"
-    run_in="$folder/wavegen"
     if [ "$name" = "as-installed test" ]; then
         # shellcheck disable=SC2016 # for the shell that runs it to expand
         command='AUTOPKGTEST_TMP=$(mktemp -d) bash debian/tests/installed'
@@ -30,8 +28,11 @@ for name in "$@"; do
     fi
     if [ "$name" = "rebuild commands" ]; then
         run_in="$folder/source"
-        mkdir "$run_in"
+        mkdir -p "$run_in"
         cp "$LAB_PC_SOURCE"/* "$run_in/"
+    else
+        run_in="$folder/wavegen"
+        git clone --quiet "$checkout" "$run_in"
     fi
     (cd "$run_in" && bash -euo pipefail -c "$command") >"$folder.log" 2>&1 ||
         { echo "$who: the $name failed: $command" >&2; tail -n 50 "$folder.log"; exit 1; }
