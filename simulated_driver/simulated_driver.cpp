@@ -32,12 +32,28 @@ namespace {
 
 using namespace simulated_driver;
 
+// An inclusive range of 32-bit values; one not set holds every value.
+struct value_range {
+    bool set = false;
+    std::int32_t lowest = 0;
+    std::int32_t highest = 0;
+
+    // NaN, as no number, lies in no range that is set.
+    [[nodiscard]] bool holds(double value) const
+    {
+        return !set || (value >= lowest && value <= highest);
+    }
+};
+
 struct settings {
     ps2000a_status open_status = 0;
     ps2000a_status siggen_status = 0;
     ps2000a_status close_status = 0;
     std::int16_t handle = default_handle;
     std::int32_t hold_ms = -1; // none set
+    value_range frequency_hz;
+    value_range amplitude_uv;
+    ps2000a_status range_status = status_out_of_range;
 };
 
 struct unit_state {
@@ -309,6 +325,36 @@ bool read_hold(std::int32_t *hold_ms)
     return false;
 }
 
+// "MIN:MAX", each a decimal 32-bit value, MIN not above MAX.
+bool parse_range(const char *text, value_range *range)
+{
+    const char *colon = std::strchr(text, ':');
+    std::array<char, 32> lowest_text{}; // leading zeros allowed, within reason
+    const auto lowest_length = colon == nullptr ? lowest_text.size() : static_cast<std::size_t>(colon - text);
+    if (lowest_length >= lowest_text.size()) {
+        return false;
+    }
+    std::memcpy(lowest_text.data(), text, lowest_length);
+    long long lowest = 0;
+    long long highest = 0;
+    if (!parse_decimal(lowest_text.data(), &lowest) || !parse_decimal(colon + 1, &highest) ||
+        lowest < INT32_MIN || highest > INT32_MAX || lowest > highest) {
+        return false;
+    }
+    *range = {.set = true, .lowest = static_cast<std::int32_t>(lowest), .highest = static_cast<std::int32_t>(highest)};
+    return true;
+}
+
+bool read_range(const char *variable, value_range *range)
+{
+    const char *text = std::getenv(variable);
+    if (text == nullptr || parse_range(text, range)) {
+        return true;
+    }
+    report(variable, text, {.why = "is not a range MIN:MAX of decimal 32-bit values, MIN not above MAX"});
+    return false;
+}
+
 bool is_known_setting(std::string_view name)
 {
     return std::ranges::any_of(setting_variables, [name](const char *known) { return name == known; });
@@ -339,6 +385,9 @@ bool read_settings(settings *config)
     readable = read_status(siggen_status_variable, &config->siggen_status) && readable;
     readable = read_status(close_status_variable, &config->close_status) && readable;
     readable = read_handle(&config->handle) && readable;
+    readable = read_range(frequency_range_variable, &config->frequency_hz) && readable;
+    readable = read_range(amplitude_range_variable, &config->amplitude_uv) && readable;
+    readable = read_status(range_status_variable, &config->range_status) && readable;
     return read_hold(&config->hold_ms) && readable;
 }
 
@@ -523,7 +572,14 @@ ps2000a_status ps2000aSetSigGenBuiltIn(std::int16_t handle, std::int32_t offset_
                                        std::uint32_t sweeps, std::int32_t trigger_type,
                                        std::int32_t trigger_source, std::int16_t ext_in_threshold)
 {
-    const ps2000a_status status = is_open_unit(handle) ? the_unit.config.siggen_status : status_bad_handle;
+    ps2000a_status status = status_bad_handle;
+    if (is_open_unit(handle)) {
+        const settings &config = the_unit.config;
+        // The amplitude as the signed value that wavegen was given.
+        const bool in_range = config.frequency_hz.holds(static_cast<double>(start_frequency)) &&
+                              config.amplitude_uv.holds(static_cast<std::int32_t>(pk_to_pk));
+        status = in_range ? config.siggen_status : config.range_status;
+    }
     record call{};
     // %.9g gives every float back exactly when read again.
     const int length = std::snprintf(

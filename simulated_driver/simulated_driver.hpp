@@ -35,12 +35,18 @@ constexpr std::int32_t longest_hold_ms = 5000;
 // empty; a call whose line cannot be written fails with
 // status_log_unwritable.
 constexpr const char *call_log_variable = "WAVEGEN_SIM_CALL_LOG";
+// The generator's limits, MIN:MAX inclusive, in hertz and in microvolts
+// peak to peak, and the status of a set-up beyond either; no limit when
+// unset, as the simulation knows no instrument's own.
+constexpr const char *frequency_range_variable = "WAVEGEN_SIM_FREQUENCY_RANGE";
+constexpr const char *amplitude_range_variable = "WAVEGEN_SIM_AMPLITUDE_RANGE";
+constexpr const char *range_status_variable = "WAVEGEN_SIM_RANGE_STATUS";
 
 // Every setting's name starts so, and these are all there are.
 constexpr const char *setting_prefix = "WAVEGEN_SIM_";
-inline constexpr std::array setting_variables{open_status_variable,  siggen_status_variable,
-                                              close_status_variable, handle_variable,
-                                              hold_variable,         call_log_variable};
+inline constexpr std::array setting_variables{
+    open_status_variable, siggen_status_variable,   close_status_variable,    handle_variable,      hold_variable,
+    call_log_variable,    frequency_range_variable, amplitude_range_variable, range_status_variable};
 
 constexpr std::int16_t default_handle = 1;
 
@@ -50,6 +56,7 @@ constexpr ps2000a_status status_bad_setting = 90002;    // a setting is unreadab
 constexpr ps2000a_status status_unit_busy = 90003;      // the one unit is already open
 constexpr ps2000a_status status_null_pointer = 90004;   // no place to write the handle
 constexpr ps2000a_status status_log_unwritable = 90005; // the call's line cannot be appended
+constexpr ps2000a_status status_out_of_range = 90006;   // a set-up beyond a range that is set
 
 // The hold that the last successful open read, in milliseconds, or -1 when
 // none was set: the program's own hold then stands.

@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: MIT
 # Installs a build into a fresh prefix as a user would, under a umask that
 # lets no one else read, and checks what lands there: the program and its
-# manual page by default, wavegen-sim and its manual page only when asked
-# for, folders that anyone may read, and no run path into the build tree.
+# manual page by default, wavegen-sim, its masquerade folder and its
+# manual page only when asked for, folders that anyone may read, and no run path into the build tree.
 # The build is one of its own, made as the suite's is: CMake writes the
 # record of an install into the build folder, and the user's own folder,
 # whose record undoes their install, is never written to.
@@ -46,16 +46,23 @@ done
 # nothing of wavegen's.
 cmake --install "$work/build" --prefix "$work/sim-prefix" --component wavegen-sim >/dev/null
 listed=$(files_under "$work/sim-prefix")
-[ "$listed" = "./bin/wavegen-sim ./share/man/man1/wavegen-sim.1 " ] ||
+[ "$listed" = "./bin/wavegen-sim ./lib/wavegen-sim/wavegen ./share/man/man1/wavegen-sim.1 " ] ||
     fail "installed with the component wavegen-sim: $listed"
-for prefix in prefix sim-prefix; do
-    modes=$(folder_modes "$work/$prefix")
-    [ "$modes" = "755 . 755 ./bin 755 ./share 755 ./share/man 755 ./share/man/man1 " ] ||
-        fail "folders made under umask 077: $modes"
-done
+modes=$(folder_modes "$work/prefix")
+[ "$modes" = "755 . 755 ./bin 755 ./share 755 ./share/man 755 ./share/man/man1 " ] ||
+    fail "folders made under umask 077: $modes"
+modes=$(folder_modes "$work/sim-prefix")
+[ "$modes" = "755 . 755 ./bin 755 ./lib 755 ./lib/wavegen-sim 755 ./share 755 ./share/man 755 ./share/man/man1 " ] ||
+    fail "folders made under umask 077 with the component wavegen-sim: $modes"
 runpath=$(run_path "$readelf" "$work/sim-prefix/bin/wavegen-sim")
 [ -z "$runpath" ] || fail "wavegen-sim has run path '$runpath'"
 expect_run 1 "$usage_text" env -i "${target_emulator[@]}" "$work/sim-prefix/bin/wavegen-sim"
+
+# The masquerade folder, which must point at the installed wavegen-sim.
+masquerade=$work/sim-prefix/lib/wavegen-sim
+[ "$(readlink -f "$masquerade/wavegen")" = "$(readlink -f "$work/sim-prefix/bin/wavegen-sim")" ] ||
+    fail "the masquerade folder's wavegen is $(readlink "$masquerade/wavegen")"
+expect_masquerade_run "$masquerade" "$work"
 
 # The uninstall removes every file that either install made, and every
 # folder, but the prefix's own folder and file.

@@ -21,6 +21,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <pthread.h>
 #include <regex>
 #include <sstream>
@@ -255,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                     bad_setting{"WAVEGEN_SIM_HANDLE_", "a=b", not_a_setting}));
 
 // The simulation's own statuses by their numbers, which users' scripts
-// test for: 90002 and 90005 as wavegen-sim(1) lists them, and those that
+// test for: 90002, 90005 and 90006 as wavegen-sim(1) lists them, and those that
 // only a caller of the library meets, as its header lists them.
 TEST_F(SimulatedDriver, ReturnsItsOwnStatusesByTheirNumbers)
 {
@@ -267,11 +268,27 @@ TEST_F(SimulatedDriver, ReturnsItsOwnStatusesByTheirNumbers)
     std::int16_t second = -1;
     EXPECT_EQ(ps2000aOpenUnit(&second, nullptr), 90003) << "the unit already open";
     EXPECT_EQ(ps2000aOpenUnit(nullptr, nullptr), 90004) << "no place for the handle";
+    ASSERT_EQ(ps2000aCloseUnit(opened_handle), 0);
+    setenv(sim::frequency_range_variable, "0:1", 1);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(start(opened_handle), 90006) << "a set-up beyond a range that is set";
     scratch_dir dir;
     setenv(sim::call_log_variable, dir.file("no-such-folder/calls.log").c_str(), 1);
     StandardErrorCapture errors;
     EXPECT_EQ(start(opened_handle), 90005) << "a call log that cannot be appended to";
     unsetenv(sim::call_log_variable);
+}
+
+// A frequency that is no number lies in no range, even the widest; the
+// range is that of the float the driver gets, which wavegen's rounding
+// may carry past the highest 32-bit value.
+TEST_F(SimulatedDriver, RefusesAFrequencyThatIsNoNumberOrPastTheRange)
+{
+    setenv(sim::frequency_range_variable, "-2147483648:2147483647", 1);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(start(opened_handle, std::numeric_limits<float>::quiet_NaN()), sim::status_out_of_range);
+    EXPECT_EQ(start(opened_handle, 2147483648.0F), sim::status_out_of_range);
+    EXPECT_EQ(start(opened_handle, -2147483648.0F), 0);
 }
 
 // An empty name is no call log, as an unset one is.

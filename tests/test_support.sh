@@ -145,3 +145,22 @@ expect_complete_run_log() {
 # (WAVEGEN_SIM_OPEN_STATUS=3), as wavegen prints it for 440 500.
 # shellcheck disable=SC2034 # for the scripts that source this
 no_unit_output=$'Found freq, ample = 440 500\nFailed to open picoscope with 3'
+
+# expect_masquerade_run FOLDER SCRATCH: with wavegen-sim's masquerade
+# folder FOLDER first on PATH, a script that runs plain wavegen runs the
+# simulation, and its calls are in the log. The folder's wavegen must be
+# the one found first, or the script would reach an installed wavegen, and
+# whatever driver it binds. A foreign build's link is run through the
+# emulator, which no PATH lookup reaches.
+expect_masquerade_run() {
+    local folder=$1 scratch=$2 found sweep
+    found=$(PATH="$folder:$PATH" command -v wavegen || true)
+    [ "$found" = "$folder/wavegen" ] || fail "with $folder first on PATH, wavegen is '$found'"
+    printf '#!/bin/sh\nexec wavegen 440 500\n' >"$scratch/sweep" && chmod +x "$scratch/sweep"
+    sweep=("$scratch/sweep")
+    ((${#target_emulator[@]} == 0)) || sweep=("${target_emulator[@]}" "$folder/wavegen" 440 500)
+    rm -f "$scratch/calls.log"
+    expect_run 0 "$complete_run_output" env PATH="$folder:$PATH" WAVEGEN_SIM_HOLD_MS=0 \
+        WAVEGEN_SIM_CALL_LOG="$scratch/calls.log" "${sweep[@]}"
+    expect_complete_run_log "$scratch/calls.log"
+}

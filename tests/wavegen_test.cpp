@@ -345,6 +345,7 @@ TEST_P(FailedOpen, PrintsTheStatusAndClosesNothing)
 }
 
 const std::vector<std::string> opened{open_call};
+const std::string not_a_range = "is not a range MIN:MAX of decimal 32-bit values, MIN not above MAX\n";
 
 INSTANTIATE_TEST_SUITE_P(
     ExitStatusTable, FailedOpen,
@@ -385,6 +386,28 @@ INSTANTIATE_TEST_SUITE_P(
                 sim::status_bad_setting,
                 opened,
                 "wavegen-sim: WAVEGEN_SIM_HOLD_MS=5001 is not a hold of 0 to 5000 milliseconds\n"},
+            // A range that cannot be read is refused as any setting: no
+            // colon, the lower bound above the upper, a bound past 32 bits.
+            failed_open_case{"RangeWithoutColon",
+                             {{sim::amplitude_range_variable, "10000"}},
+                             sim::status_bad_setting,
+                             opened,
+                             "wavegen-sim: WAVEGEN_SIM_AMPLITUDE_RANGE=10000 " + not_a_range},
+            failed_open_case{"RangeUpsideDown",
+                             {{sim::frequency_range_variable, "1000:1"}},
+                             sim::status_bad_setting,
+                             opened,
+                             "wavegen-sim: WAVEGEN_SIM_FREQUENCY_RANGE=1000:1 " + not_a_range},
+            failed_open_case{"RangePast32Bits",
+                             {{sim::frequency_range_variable, "0:2147483648"}},
+                             sim::status_bad_setting,
+                             opened,
+                             "wavegen-sim: WAVEGEN_SIM_FREQUENCY_RANGE=0:2147483648 " + not_a_range},
+            failed_open_case{"RangeStatusUnreadable",
+                             {{sim::range_status_variable, "out"}},
+                             sim::status_bad_setting,
+                             opened,
+                             "wavegen-sim: WAVEGEN_SIM_RANGE_STATUS=out is not a status\n"},
             failed_open_case{"UnwritableCallLog",
                              {{sim::call_log_variable, "/dev/null/calls.log"}},
                              sim::status_log_unwritable,
@@ -436,6 +459,94 @@ INSTANTIATE_TEST_SUITE_P(
                                      failed_set_up_case{"SetUpFailsLargest", "2147483647", INT32_MAX},
                                      failed_set_up_case{"SetUpFailsAllBits", "4294967295", -1})),
     program_and_case_name<failed_set_up_case>);
+
+// The generator's limits, as the user states them to wavegen-sim: a set-up
+// inside both ranges, bounds included, runs; one outside either is refused
+// with the range status, recorded, and the unit closed as for any refusal.
+struct range_case {
+    std::string name;
+    std::map<std::string, std::string> settings;
+    std::string freq;
+    std::string ampl;
+    ps2000a_status status; // of the set-up
+};
+
+void PrintTo(const range_case &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class GeneratorRange : public testing::TestWithParam<range_case> {};
+
+TEST_P(GeneratorRange, RefusesASetUpOutsideEitherRangeAndNoOther)
+{
+    const range_case &row = GetParam();
+    wavegen_on_simulated_driver driver(test_support::wavegen_sim());
+    driver.set(sim::hold_variable, "0");
+    for (const auto &[variable, value] : row.settings) {
+        driver.set(variable, value);
+    }
+
+    const run_result result = driver.run({row.freq, row.ampl});
+
+    const std::string echo = echo_line(row.freq, row.ampl);
+    if (row.status == 0) {
+        EXPECT_EQ(result.out, echo + "Done\n");
+        EXPECT_EQ(result.exit_status, 0);
+    } else {
+        EXPECT_EQ(result.out, echo + "Failed to configure signal generator with " + std::to_string(row.status) + "\n");
+        EXPECT_EQ(result.exit_status, 1);
+    }
+    EXPECT_EQ(result.err, "");
+    const auto calls = driver.calls();
+    ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
+    EXPECT_EQ(calls[1].at("status"), std::to_string(static_cast<std::uint32_t>(row.status)));
+}
+
+const std::map<std::string, std::string> rig_ranges{{sim::frequency_range_variable, "1:1000000"},
+                                                     {sim::amplitude_range_variable, "10000:2000000"}};
+
+std::map<std::string, std::string> rig_ranges_and(const std::string &variable, const std::string &value)
+{
+    auto settings = rig_ranges;
+    settings[variable] = value;
+    return settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, GeneratorRange,
+    testing::Values(range_case{"Inside", rig_ranges, "1000", "2000000", 0},
+                    range_case{"LowestBounds", rig_ranges, "1", "10000", 0},
+                    range_case{"HighestBounds", rig_ranges, "1000000", "2000000", 0},
+                    range_case{"FrequencyBelow", rig_ranges, "0", "500000", sim::status_out_of_range},
+                    range_case{"FrequencyAbove", rig_ranges, "1000001", "500000", sim::status_out_of_range},
+                    // Volts taken for microvolts, the slip the range is there to catch.
+                    range_case{"AmplitudeBelow", rig_ranges, "1000", "2", sim::status_out_of_range},
+                    range_case{"AmplitudeAbove", rig_ranges, "1000", "2000001", sim::status_out_of_range},
+                    // Compared as the signed value given, not its 32 bits unsigned.
+                    range_case{"AmplitudeNegative",
+                               {{sim::amplitude_range_variable, "-5:5"}},
+                               "1000",
+                               "-5",
+                               0},
+                    range_case{"OneRangeAlone", {{sim::frequency_range_variable, "440:440"}}, "440", "-1", 0},
+                    range_case{"OwnRangeStatus",
+                               rig_ranges_and(sim::range_status_variable, "-3"),
+                               "0",
+                               "500000",
+                               -3},
+                    // Inside the ranges the set-up status stands; outside, the range's.
+                    range_case{"InsideWithSetUpStatus",
+                               rig_ranges_and(sim::siggen_status_variable, "13"),
+                               "1000",
+                               "500000",
+                               13},
+                    range_case{"OutsideWithSetUpStatus",
+                               rig_ranges_and(sim::siggen_status_variable, "13"),
+                               "1000",
+                               "2",
+                               sim::status_out_of_range}),
+    [](const testing::TestParamInfo<range_case> &info) { return info.param.name; });
 
 // The run completes, whatever the driver makes of the close: Done after a
 // five-second hold, in one wait.
