@@ -21,7 +21,6 @@
 #include <fcntl.h>
 #include <signal.h> // NOLINT(modernize-deprecated-headers): signal sets and masks are POSIX's, not in <csignal>
 #include <string_view>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h> // NOLINT(modernize-deprecated-headers): clock_gettime is POSIX's, not in <ctime>
@@ -37,13 +36,13 @@ struct value_range {
     bool set = false;
     std::int32_t lowest = 0;
     std::int32_t highest = 0;
-
-    // NaN, as no number, lies in no range that is set.
-    [[nodiscard]] bool holds(double value) const
-    {
-        return !set || (value >= lowest && value <= highest);
-    }
 };
+
+// NaN, as no number, lies in no range that is set.
+bool holds(const value_range &range, double value)
+{
+    return !range.set || (value >= range.lowest && value <= range.highest);
+}
 
 struct settings {
     ps2000a_status open_status = 0;
@@ -329,7 +328,8 @@ bool read_hold(std::int32_t *hold_ms)
 bool parse_range(const char *text, value_range *range)
 {
     const char *colon = std::strchr(text, ':');
-    std::array<char, 32> lowest_text{}; // leading zeros allowed, within reason
+    constexpr std::size_t longest_bound = 31; // leading zeros allowed, within reason
+    std::array<char, longest_bound + 1> lowest_text{};
     const auto lowest_length = colon == nullptr ? lowest_text.size() : static_cast<std::size_t>(colon - text);
     if (lowest_length >= lowest_text.size()) {
         return false;
@@ -341,7 +341,9 @@ bool parse_range(const char *text, value_range *range)
         lowest < INT32_MIN || highest > INT32_MAX || lowest > highest) {
         return false;
     }
-    *range = {.set = true, .lowest = static_cast<std::int32_t>(lowest), .highest = static_cast<std::int32_t>(highest)};
+    *range = {.set = true,
+              .lowest = static_cast<std::int32_t>(lowest),
+              .highest = static_cast<std::int32_t>(highest)};
     return true;
 }
 
@@ -399,28 +401,157 @@ using record = std::array<char, record_size>;
 // Without the elaborated type name, which clang-format lays out in two ways.
 using file_status = struct stat;
 
-// Whether the regular file open for appending at file ends in a byte that
-// is not a newline. The descriptor is write-only, as a FIFO must be opened
-// to fail at once without a reader, so the byte is read through a
-// descriptor of its own, of the same file; a file that cannot be read so
-// is taken as ending well.
-bool ends_unfinished(int file, const char *path)
+using record_lock = struct flock;
+
+std::int64_t monotonic_ms()
+{
+    timespec now{};
+    (void)clock_gettime(CLOCK_MONOTONIC, &now); // NOLINT(misc-include-cleaner): <time.h> has it
+    constexpr std::int64_t ms_per_second = 1000;
+    constexpr long ns_per_ms = 1000000;
+    return (static_cast<std::int64_t>(now.tv_sec) * ms_per_second) + (now.tv_nsec / ns_per_ms);
+}
+
+// Why the lock was not taken, for the diagnostic.
+std::array<char, sizeof "process -2147483648 has held its lock for 2147483647 ms"> lock_refusal{};
+
+// Takes the write lock on the whole of the regular file open at file: a
+// POSIX record lock, which flock(2) locks, and so a caller's flock(1)
+// around the run, never conflict with on Linux. No lock call takes a time
+// limit, so the lock is tried again, at growing intervals, while other
+// processes hold it: as long as none holds it for lock_holder_bound_ms and
+// the wait has not reached lock_wait_bound_ms since waited_since. A signal
+// that a handler catches only cuts one pause short. nullptr once taken, or
+// when the file system takes no locks, else why not.
+const char *lock_call_log(int file, std::int64_t waited_since)
+{
+    record_lock whole{};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    bool holder_seen = false;
+    pid_t holder = 0;
+    std::int64_t held_since = 0;
+    constexpr long first_pause_ns = 100000;
+    constexpr long longest_pause_ns = 10000000;
+    long pause_ns = first_pause_ns;
+    while (fcntl(file, F_SETLK, &whole) != 0) {
+        if (errno == ENOLCK || errno == EINVAL) {
+            return nullptr;
+        }
+        if (errno != EACCES && errno != EAGAIN && errno != EINTR) {
+            return std::strerror(errno);
+        }
+        record_lock held = whole;
+        if (fcntl(file, F_GETLK, &held) != 0) {
+            return std::strerror(errno);
+        }
+        if (held.l_type == F_UNLCK) {
+            continue; // let go in between
+        }
+        const std::int64_t now = monotonic_ms();
+        if (!holder_seen || held.l_pid != holder) {
+            holder_seen = true;
+            holder = held.l_pid;
+            held_since = now;
+        }
+        if (now - held_since >= lock_holder_bound_ms) {
+            (void)std::snprintf(lock_refusal.data(), lock_refusal.size(),
+                                "process %d has held its lock for %" PRId64 " ms", static_cast<int>(holder),
+                                now - held_since);
+            return lock_refusal.data();
+        }
+        if (now - waited_since >= lock_wait_bound_ms) {
+            (void)std::snprintf(lock_refusal.data(), lock_refusal.size(),
+                                "its lock was not free for %" PRId64 " ms", now - waited_since);
+            return lock_refusal.data();
+        }
+        const timespec pause{.tv_sec = 0, .tv_nsec = pause_ns};
+        (void)nanosleep(&pause, nullptr);
+        pause_ns = std::min(2 * pause_ns, longest_pause_ns);
+    }
+    return nullptr;
+}
+
+// Whether the regular file open at file ends in a byte that is not a
+// newline, read through reader, a descriptor of the same file that may be
+// read; a file that cannot be read so is taken as ending well.
+bool ends_unfinished(int file, int reader)
 {
     file_status appended{};
-    if (fstat(file, &appended) != 0 || appended.st_size == 0) {
-        return false;
-    }
-    const int reader = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (reader < 0) {
-        return false;
-    }
     file_status readable{};
     char last = '\n';
-    const bool same_file = fstat(reader, &readable) == 0 && readable.st_dev == appended.st_dev &&
-                           readable.st_ino == appended.st_ino;
-    const bool unfinished = same_file && pread(reader, &last, 1, appended.st_size - 1) == 1 && last != '\n';
-    (void)close(reader);
-    return unfinished;
+    return reader >= 0 && fstat(file, &appended) == 0 && appended.st_size > 0 &&
+           fstat(reader, &readable) == 0 && readable.st_dev == appended.st_dev &&
+           readable.st_ino == appended.st_ino && pread(reader, &last, 1, appended.st_size - 1) == 1 &&
+           last != '\n';
+}
+
+// The descriptors of the call log, open for one call.
+struct open_log {
+    int file = -1;   // write-only, appending
+    int reader = -1; // the same regular file, read-only, where it may be read
+
+    void close_all() const
+    {
+        if (reader >= 0) {
+            (void)close(reader);
+        }
+        (void)close(file);
+    }
+};
+
+// Opens the call log at path for one call's line and, for a regular file,
+// locks it. A FIFO that no one reads would hold the open until someone
+// did: it fails at once instead, and a pipe or FIFO takes no lock, as each
+// line is one write to it. A regular file that is removed or renamed
+// while the call waits for its lock is opened again by its name, so that
+// the line goes where the name leads when it is written. nullptr when
+// open, else why not.
+const char *open_call_log(const char *path, open_log *log)
+{
+    const std::int64_t waited_since = monotonic_ms();
+    for (;;) {
+        const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+        if (file < 0) {
+            const int open_error = errno;
+            file_status kind{};
+            // ENXIO means no reader only for a FIFO: a socket or a device says it too.
+            const bool unread_fifo = open_error == ENXIO && stat(path, &kind) == 0 && S_ISFIFO(kind.st_mode);
+            return unread_fifo ? "nothing reads from it" : std::strerror(open_error);
+        }
+        *log = {.file = file};
+        // Once open, a write waits for a reader that is there, as for any pipe.
+        const int flags = fcntl(file, F_GETFL);
+        if (flags < 0 || fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            const int fcntl_error = errno;
+            log->close_all();
+            return std::strerror(fcntl_error);
+        }
+        file_status opened{};
+        if (fstat(file, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            return nullptr;
+        }
+        // Opened before the lock is taken: closing any descriptor of the
+        // file lets go of the process's record locks on it.
+        log->reader = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        const char *not_locked = lock_call_log(file, waited_since);
+        if (not_locked != nullptr) {
+            log->close_all();
+            return not_locked;
+        }
+        file_status named{};
+        if (stat(path, &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+            return nullptr;
+        }
+        const int stat_error = errno;
+        log->close_all();
+        if (stat_error != ENOENT && stat_error != 0) {
+            return std::strerror(stat_error);
+        }
+        if (monotonic_ms() - waited_since >= lock_wait_bound_ms) {
+            return "its name kept leading to another file";
+        }
+    }
 }
 
 // The record that snprintf made of the call, "<function> <name>=<value>
@@ -442,46 +573,31 @@ const char *write_call_log_line(const char *path, record &line, int formatted_le
     }
     std::size_t length = used + static_cast<std::size_t>(stamp);
 
-    // A FIFO that no one reads would hold the open until someone did: it
-    // fails at once instead. Once open, a write waits for a reader that is
-    // there, as for any pipe.
-    const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
-    if (file < 0) {
-        const int open_error = errno;
-        file_status kind{};
-        // ENXIO means no reader only for a FIFO: a socket or a device says it too.
-        const bool unread_fifo = open_error == ENXIO && stat(path, &kind) == 0 && S_ISFIFO(kind.st_mode);
-        return unread_fifo ? "nothing reads from it" : std::strerror(open_error);
-    }
-    const int flags = fcntl(file, F_GETFL);
-    if (flags < 0 || fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int fcntl_error = errno;
-        (void)close(file);
-        return std::strerror(fcntl_error);
+    open_log log;
+    const char *not_open = open_call_log(path, &log);
+    if (not_open != nullptr) {
+        return not_open;
     }
     // A line that an earlier run could not finish, as on a full disk, is
     // ended first, so that this one stands on its own. Runs side by side
-    // take turns on a regular file, with a lock that its close lets go:
+    // take turns on a regular file, under the lock that its close lets go:
     // another run's line that is still being appended would otherwise look
-    // unfinished. A file that takes no lock is written without one.
-    file_status kind{};
-    const bool regular = fstat(file, &kind) == 0 && S_ISREG(kind.st_mode);
-    if (regular) {
-        while (flock(file, LOCK_EX) != 0 && errno == EINTR) {
-        }
-    }
-    if (regular && ends_unfinished(file, path)) {
+    // unfinished.
+    if (ends_unfinished(log.file, log.reader)) {
         if (length + 1 >= line.size()) {
-            (void)close(file);
+            log.close_all();
             return "the call's line is too long";
         }
         std::memmove(line.data() + 1, line.data(), length);
         *line.data() = '\n'; // not front(), whose check brings in the C++ runtime, as put() says
         ++length;
     }
-    const ssize_t written = write_without_signals(file, line.data(), length);
+    const ssize_t written = write_without_signals(log.file, line.data(), length);
     const int write_error = errno;
-    if (close(file) != 0) {
+    if (log.reader >= 0) {
+        (void)close(log.reader);
+    }
+    if (close(log.file) != 0) {
         return std::strerror(errno);
     }
     if (written < 0) {
@@ -576,8 +692,8 @@ ps2000a_status ps2000aSetSigGenBuiltIn(std::int16_t handle, std::int32_t offset_
     if (is_open_unit(handle)) {
         const settings &config = the_unit.config;
         // The amplitude as the signed value that wavegen was given.
-        const bool in_range = config.frequency_hz.holds(static_cast<double>(start_frequency)) &&
-                              config.amplitude_uv.holds(static_cast<std::int32_t>(pk_to_pk));
+        const bool in_range = holds(config.frequency_hz, static_cast<double>(start_frequency)) &&
+                              holds(config.amplitude_uv, static_cast<std::int32_t>(pk_to_pk));
         status = in_range ? config.siggen_status : config.range_status;
     }
     record call{};

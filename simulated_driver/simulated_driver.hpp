@@ -35,6 +35,11 @@ constexpr std::int32_t longest_hold_ms = 5000;
 // empty; a call whose line cannot be written fails with
 // status_log_unwritable.
 constexpr const char *call_log_variable = "WAVEGEN_SIM_CALL_LOG";
+// How long a call waits for the lock on a call log that is a regular
+// file: while no one process holds it for this long...
+constexpr std::int64_t lock_holder_bound_ms = 500;
+// ...and no longer than this in all; then it fails as if unwritable.
+constexpr std::int64_t lock_wait_bound_ms = 5000;
 // The generator's limits, MIN:MAX inclusive, in hertz and in microvolts
 // peak to peak, and the status of a set-up beyond either; no limit when
 // unset, as the simulation knows no instrument's own.
@@ -45,8 +50,9 @@ constexpr const char *range_status_variable = "WAVEGEN_SIM_RANGE_STATUS";
 // Every setting's name starts so, and these are all there are.
 constexpr const char *setting_prefix = "WAVEGEN_SIM_";
 inline constexpr std::array setting_variables{
-    open_status_variable, siggen_status_variable,   close_status_variable,    handle_variable,      hold_variable,
-    call_log_variable,    frequency_range_variable, amplitude_range_variable, range_status_variable};
+    open_status_variable, siggen_status_variable, close_status_variable,    handle_variable,
+    hold_variable,        call_log_variable,      frequency_range_variable, amplitude_range_variable,
+    range_status_variable};
 
 constexpr std::int16_t default_handle = 1;
 

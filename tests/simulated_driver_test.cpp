@@ -22,13 +22,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <poll.h>
 #include <pthread.h>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -55,10 +58,12 @@ bool is_clock_reading(const std::string &text)
 class SimulatedDriver : public testing::Test {
 protected:
     void SetUp() override { clear_settings(); }
+    // The settings go first, so that this close records nothing in a
+    // call log whose folder is gone.
     void TearDown() override
     {
-        (void)ps2000aCloseUnit(opened_handle);
         clear_settings();
+        (void)ps2000aCloseUnit(opened_handle);
     }
 
     static void clear_settings()
@@ -127,6 +132,12 @@ TEST_F(SimulatedDriver, AcceptsOnlyTheOpenUnitsHandle)
     EXPECT_EQ(opened_handle, -4);
     EXPECT_EQ(start(9), sim::status_bad_handle);
     EXPECT_EQ(start(-4), 0);
+    ASSERT_EQ(ps2000aCloseUnit(-4), 0);
+
+    // Unset again, the default, not what the last open read.
+    unsetenv(sim::handle_variable);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(opened_handle, sim::default_handle);
 }
 
 TEST_F(SimulatedDriver, HoldsOneUnitOnly)
@@ -790,11 +801,25 @@ TEST_F(SimulatedDriver, BeginsOnANewLineAfterALineLeftUnfinished)
 // runs side by side do: every call is one whole line, none is empty, lost
 // or torn, and each run's lines keep their order. A run's line that
 // another's append is still growing must not look unfinished to it.
-TEST_F(SimulatedDriver, KeepsOneWholeLinePerCallUnderConcurrentRuns)
+struct concurrent_runs {
+    const char *name;
+    int batches;
+    int runs;
+    int opens_per_run;
+};
+
+void PrintTo(const concurrent_runs &shape, std::ostream *os)
 {
-    constexpr int batches = 5;
-    constexpr int runs = 64;
-    constexpr int opens_per_run = 16;
+    *os << shape.name;
+}
+
+class ConcurrentRuns : public SimulatedDriver, public testing::WithParamInterface<concurrent_runs> {};
+
+TEST_P(ConcurrentRuns, KeepOneWholeLinePerCall)
+{
+    const int batches = GetParam().batches;
+    const int runs = GetParam().runs;
+    const int opens_per_run = GetParam().opens_per_run;
     const std::regex open_line(
         R"(ps2000aOpenUnit serial=run-(\d+)-call-(\d+)-x+ handle=1 status=0 time=\d+\.\d{9})");
     const std::regex close_line(R"(ps2000aCloseUnit handle=1 status=0 time=\d+\.\d{9})");
@@ -858,6 +883,179 @@ TEST_F(SimulatedDriver, KeepsOneWholeLinePerCallUnderConcurrentRuns)
         EXPECT_THAT(next_call, testing::Each(opens_per_run)) << "batch " << batch;
     }
     unsetenv(sim::call_log_variable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ConcurrentRuns,
+                         testing::Values(concurrent_runs{"ManyCallsEach", 5, 64, 16},
+                                         concurrent_runs{"AThousandRunsAtOnce", 1, 1000, 2}),
+                         [](const testing::TestParamInfo<concurrent_runs> &info) { return info.param.name; });
+
+// Another process that holds a record lock on a file, of the type given,
+// from its construction until it lets go: after hold, or when released,
+// having first done what before_letting_go says, such as renaming the file.
+class lock_holder {
+public:
+    lock_holder(
+        const std::string &path, short type, std::chrono::milliseconds hold,
+        const std::function<void()> &before_letting_go = [] {})
+    {
+        std::array<int, 2> ready{};
+        if (pipe(ready.data()) != 0 || pipe(release_.data()) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            (void)close(ready[0]);
+            (void)close(release_[1]);
+            const int file = ::open(path.c_str(), (type == F_RDLCK ? O_RDONLY : O_WRONLY) | O_NONBLOCK);
+            struct flock whole {};
+            whole.l_type = type;
+            whole.l_whence = SEEK_SET;
+            const char locked = file >= 0 && fcntl(file, F_SETLK, &whole) == 0 ? 'y' : 'n';
+            const ssize_t told = write(ready[1], &locked, 1);
+            (void)told;
+            pollfd released{.fd = release_[0], .events = POLLIN, .revents = 0};
+            (void)poll(&released, 1, static_cast<int>(hold.count()));
+            before_letting_go();
+            _exit(0);
+        }
+        (void)close(ready[1]);
+        (void)close(release_[0]);
+        char locked = 'n';
+        locked_ = read(ready[0], &locked, 1) == 1 && locked == 'y';
+        (void)close(ready[0]);
+    }
+    ~lock_holder() { release(); }
+    lock_holder(const lock_holder &) = delete;
+    lock_holder &operator=(const lock_holder &) = delete;
+
+    void release()
+    {
+        if (pid_ > 0) {
+            (void)close(release_[1]);
+            (void)waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+    [[nodiscard]] bool locked() const { return locked_; }
+    [[nodiscard]] pid_t pid() const { return pid_; }
+
+private:
+    std::array<int, 2> release_{-1, -1};
+    pid_t pid_ = -1;
+    bool locked_ = false;
+};
+
+// A caller that serialises its runs with flock(1) on the log itself, or
+// with a descriptor of it that it locked: the calls are not held up by it.
+// Were they, the alarm would end the child.
+TEST_F(SimulatedDriver, IsNotHeldUpByTheCallersOwnFlockOnTheLog)
+{
+    scratch_dir dir;
+    const std::string log = call_log_holding(dir, "");
+    const int callers_lock = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_EQ(flock(callers_lock, LOCK_EX), 0);
+    const child_end end =
+        call_in_child([] { (void)alarm(static_cast<unsigned>(sim::lock_wait_bound_ms / 1000) + 5); },
+                      [this] { return open() | start(opened_handle) | ps2000aCloseUnit(opened_handle); }, 0);
+    (void)close(callers_lock);
+    EXPECT_EQ(end.signal, 0) << "held up by the caller's own lock";
+    EXPECT_EQ(end.exit_status, 0);
+    EXPECT_EQ(test_support::parse_call_log(read_file(log)).size(), 3U);
+}
+
+void ignore_signal(int /*signal*/) {}
+
+// Another run appending: the call waits for it, and a signal that a
+// handler of the caller's catches meanwhile does not make it give up.
+TEST_F(SimulatedDriver, WaitsWhileAnotherProcessHoldsTheLogThroughCaughtSignals)
+{
+    scratch_dir dir;
+    const std::string log = call_log_holding(dir, "");
+    const lock_holder other_run(log, F_WRLCK, std::chrono::milliseconds(sim::lock_holder_bound_ms / 2));
+    ASSERT_TRUE(other_run.locked());
+    const child_end end = call_in_child(
+        [] {
+            struct sigaction caught {};
+            caught.sa_handler = ignore_signal; // and no SA_RESTART
+            (void)sigaction(SIGALRM, &caught, nullptr);
+            constexpr itimerval every_5_ms{.it_interval = {0, 5000}, .it_value = {0, 5000}};
+            (void)setitimer(ITIMER_REAL, &every_5_ms, nullptr);
+        },
+        [this] { return open(); }, 0);
+    EXPECT_EQ(end.exit_status, 0) << "1: the call gave up: " << end.errors;
+    EXPECT_EQ(end.errors, "");
+    EXPECT_THAT(test_support::function_names(test_support::parse_call_log(read_file(log))),
+                testing::ElementsAre("ps2000aOpenUnit"));
+}
+
+// A holder that does not let go, as a run stopped inside a call: the call
+// fails after the bound, as for a log that cannot be appended to, and
+// says who holds it.
+TEST_F(SimulatedDriver, FailsWhenAnotherProcessKeepsTheLogLocked)
+{
+    scratch_dir dir;
+    const std::string log = call_log_holding(dir, "");
+    const lock_holder stuck(log, F_WRLCK, std::chrono::minutes(1));
+    ASSERT_TRUE(stuck.locked());
+    const auto started = std::chrono::steady_clock::now();
+    const child_end end = call_in_child([] {}, [this] { return open(); }, sim::status_log_unwritable);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(end.exit_status, 0);
+    EXPECT_THAT(end.errors,
+                testing::MatchesRegex("wavegen-sim: WAVEGEN_SIM_CALL_LOG=" + log +
+                                      " cannot be appended to: process " + std::to_string(stuck.pid()) +
+                                      " has held its lock for [0-9]+ ms\n"));
+    EXPECT_GE(waited, std::chrono::milliseconds(sim::lock_holder_bound_ms));
+    EXPECT_LT(waited, std::chrono::milliseconds(sim::lock_wait_bound_ms));
+    EXPECT_EQ(read_file(log), "");
+}
+
+// The log renamed or removed while the call waits for its lock: the line
+// goes where the name leads when it is written.
+class CallLogMovedWhileWaiting : public SimulatedDriver, public testing::WithParamInterface<bool> {};
+
+TEST_P(CallLogMovedWhileWaiting, GetsTheLineWhereTheNameLeads)
+{
+    const bool renamed = GetParam();
+    scratch_dir dir;
+    const std::string earlier = "an earlier run's line\n";
+    const std::string log = call_log_holding(dir, earlier);
+    const std::string moved = dir.file("moved.log");
+    lock_holder other_run(log, F_WRLCK, std::chrono::milliseconds(100), [&] {
+        (void)(renamed ? std::rename(log.c_str(), moved.c_str()) : std::remove(log.c_str()));
+    });
+    ASSERT_TRUE(other_run.locked());
+    ASSERT_EQ(open(), 0);
+    other_run.release();
+    EXPECT_THAT(test_support::function_names(test_support::parse_call_log(read_file(log))),
+                testing::ElementsAre("ps2000aOpenUnit"));
+    EXPECT_EQ(read_file(moved), renamed ? earlier : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(RenamedOrRemoved, CallLogMovedWhileWaiting, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return info.param ? "Renamed" : "Removed";
+                         });
+
+// A pipe's lines are single writes, so a FIFO takes no lock: a reader of it
+// that holds one, as another program may, holds up no call.
+TEST_F(SimulatedDriver, TakesNoLockOnAFifo)
+{
+    scratch_dir dir;
+    const std::string fifo = call_log_fifo(dir);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const lock_holder locking_reader(fifo, F_RDLCK, std::chrono::minutes(1));
+    ASSERT_TRUE(locking_reader.locked());
+    EXPECT_EQ(open(), 0);
+    std::string text(4096, '\0');
+    const ssize_t length = read(reader, text.data(), text.size());
+    (void)close(reader);
+    ASSERT_GT(length, 0);
+    text.resize(static_cast<std::size_t>(length));
+    EXPECT_THAT(test_support::function_names(test_support::parse_call_log(text)),
+                testing::ElementsAre("ps2000aOpenUnit"));
 }
 
 struct size_limit {

@@ -494,7 +494,8 @@ TEST_P(GeneratorRange, RefusesASetUpOutsideEitherRangeAndNoOther)
         EXPECT_EQ(result.out, echo + "Done\n");
         EXPECT_EQ(result.exit_status, 0);
     } else {
-        EXPECT_EQ(result.out, echo + "Failed to configure signal generator with " + std::to_string(row.status) + "\n");
+        EXPECT_EQ(result.out,
+                  echo + "Failed to configure signal generator with " + std::to_string(row.status) + "\n");
         EXPECT_EQ(result.exit_status, 1);
     }
     EXPECT_EQ(result.err, "");
@@ -504,7 +505,7 @@ TEST_P(GeneratorRange, RefusesASetUpOutsideEitherRangeAndNoOther)
 }
 
 const std::map<std::string, std::string> rig_ranges{{sim::frequency_range_variable, "1:1000000"},
-                                                     {sim::amplitude_range_variable, "10000:2000000"}};
+                                                    {sim::amplitude_range_variable, "10000:2000000"}};
 
 std::map<std::string, std::string> rig_ranges_and(const std::string &variable, const std::string &value)
 {
@@ -515,37 +516,24 @@ std::map<std::string, std::string> rig_ranges_and(const std::string &variable, c
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, GeneratorRange,
-    testing::Values(range_case{"Inside", rig_ranges, "1000", "2000000", 0},
-                    range_case{"LowestBounds", rig_ranges, "1", "10000", 0},
-                    range_case{"HighestBounds", rig_ranges, "1000000", "2000000", 0},
-                    range_case{"FrequencyBelow", rig_ranges, "0", "500000", sim::status_out_of_range},
-                    range_case{"FrequencyAbove", rig_ranges, "1000001", "500000", sim::status_out_of_range},
-                    // Volts taken for microvolts, the slip the range is there to catch.
-                    range_case{"AmplitudeBelow", rig_ranges, "1000", "2", sim::status_out_of_range},
-                    range_case{"AmplitudeAbove", rig_ranges, "1000", "2000001", sim::status_out_of_range},
-                    // Compared as the signed value given, not its 32 bits unsigned.
-                    range_case{"AmplitudeNegative",
-                               {{sim::amplitude_range_variable, "-5:5"}},
-                               "1000",
-                               "-5",
-                               0},
-                    range_case{"OneRangeAlone", {{sim::frequency_range_variable, "440:440"}}, "440", "-1", 0},
-                    range_case{"OwnRangeStatus",
-                               rig_ranges_and(sim::range_status_variable, "-3"),
-                               "0",
-                               "500000",
-                               -3},
-                    // Inside the ranges the set-up status stands; outside, the range's.
-                    range_case{"InsideWithSetUpStatus",
-                               rig_ranges_and(sim::siggen_status_variable, "13"),
-                               "1000",
-                               "500000",
-                               13},
-                    range_case{"OutsideWithSetUpStatus",
-                               rig_ranges_and(sim::siggen_status_variable, "13"),
-                               "1000",
-                               "2",
-                               sim::status_out_of_range}),
+    testing::Values(
+        range_case{"Inside", rig_ranges, "1000", "2000000", 0},
+        range_case{"LowestBounds", rig_ranges, "1", "10000", 0},
+        range_case{"HighestBounds", rig_ranges, "1000000", "2000000", 0},
+        range_case{"FrequencyBelow", rig_ranges, "0", "500000", sim::status_out_of_range},
+        range_case{"FrequencyAbove", rig_ranges, "1000001", "500000", sim::status_out_of_range},
+        // Volts taken for microvolts, the slip the range is there to catch.
+        range_case{"AmplitudeBelow", rig_ranges, "1000", "2", sim::status_out_of_range},
+        range_case{"AmplitudeAbove", rig_ranges, "1000", "2000001", sim::status_out_of_range},
+        // Compared as the signed value given, not its 32 bits unsigned.
+        range_case{"AmplitudeNegative", {{sim::amplitude_range_variable, "-5:5"}}, "1000", "-5", 0},
+        range_case{"OneRangeAlone", {{sim::frequency_range_variable, "440:440"}}, "440", "-1", 0},
+        range_case{"OwnRangeStatus", rig_ranges_and(sim::range_status_variable, "-3"), "0", "500000", -3},
+        // Inside the ranges the set-up status stands; outside, the range's.
+        range_case{"InsideWithSetUpStatus", rig_ranges_and(sim::siggen_status_variable, "13"), "1000",
+                   "500000", 13},
+        range_case{"OutsideWithSetUpStatus", rig_ranges_and(sim::siggen_status_variable, "13"), "1000", "2",
+                   sim::status_out_of_range}),
     [](const testing::TestParamInfo<range_case> &info) { return info.param.name; });
 
 // The run completes, whatever the driver makes of the close: Done after a

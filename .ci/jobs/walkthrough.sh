@@ -4,18 +4,20 @@
 # walkthrough.sh TREE: the documents as a newcomer follows them, in a tree
 # that holds only what the README's first install line installs (bare-*,
 # as root, whose commands go without sudo) or that and sudo (sudo-*, as a
-# user with sudo, whose commands go as written): the README's blocks of
-# trying, installing and uninstalling, under umask 077 for the user, and
-# testing one's own scripts, with a script of the user's own (my-script)
-# that runs wavegen; BUILDING.md's test, package and source package
-# commands; the documents' statements on installing checked on the way.
-# No compiler or other warning may show.
+# user with sudo, whose commands go as written): the README's blocks in
+# their order, of trying, installing, testing one's own scripts with its
+# example script, and uninstalling (which must leave /usr/local as it
+# found it), installing under umask 077 for the user; BUILDING.md's test,
+# package and source package commands; the documents' statements on
+# installing checked on the way, and the README's test shown to fail for
+# a script that names /usr/bin/wavegen. No compiler or other warning may
+# show.
 set -Eeuo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 tree=$1
-as=root block=as_root home=/root
+as=root block=as_root home=/root sudo=""
 if [[ "$tree" == sudo-* ]]; then
-    as=user block=tools/doc-block home=/home/lab
+    as=user block=tools/doc-block home=/home/lab sudo="sudo "
 fi
 umask_for_install=$([ "$as" = user ] && echo 077 || echo 022)
 
@@ -25,8 +27,9 @@ walkthrough() {
     echo 'cd ~/wavegen'
     $block "try command"
     echo "umask $umask_for_install"
+    # Every file and folder below the prefix, for the uninstall to leave as it found.
     # shellcheck disable=SC2016 # a line of the walk-through, for its shell to expand
-    echo 'man1_before=$([ ! -d /usr/local/share/man/man1 ] || echo there)'
+    echo 'prefix_before=$(find /usr/local | LC_ALL=C sort)'
     $block "install commands"
     echo 'umask 022'
     # The test command after the install, whose build must not change it.
@@ -34,22 +37,32 @@ walkthrough() {
     echo "$nothing_to_rebuild"
     $block "package command"
     $block "source package command"
-    $block "script packages commands"
+    # With the packages installed too, the README's install comes first on PATH.
     cat <<WALK
+${sudo}apt-get install -q -y ../wavegen_*.deb ../wavegen-sim_*.deb
 [ "\$(PATH=/usr/local/bin:/usr/bin:/bin command -v wavegen)" = /usr/local/bin/wavegen ]
 umask $umask_for_install
-$($block "uninstall command")
-umask 022
-[ ! -e /usr/local/bin/wavegen ] && [ "\$(PATH=/usr/local/bin:/usr/bin:/bin command -v wavegen)" = /usr/bin/wavegen ]
-[ ! -e /usr/local/share/man/man1/wavegen.1 ] && [ "\$([ ! -d /usr/local/share/man/man1 ] || echo there)" = "\$man1_before" ]
-[ -z "\$(git status --porcelain)" ] || { git status --porcelain; false; }
-mkdir ~/my-scripts && cd ~/my-scripts
 WALK
-    # shellcheck disable=SC2016 # lines of the walk-through, for its shell to expand
-    printf '%s\n' "printf '#!/bin/sh\\n\"\${WAVEGEN:-wavegen}\" 440 500 || echo \"no signal\"\\n' >my-script && chmod +x my-script"
+    $block "simulation install command"
+    echo 'umask 022'
+    $block "example script"
     $block "script test commands"
-    # The call log, as the shell tests check it, with their support from the clone.
-    echo '(source ~/wavegen/tests/test_support.sh && expect_complete_run_log calls.log)'
+    # The same test fails for a script that names the installed wavegen by
+    # its full path, which no driver here lets start.
+    cat <<'WALK'
+cp ~/sweep/sweep ~/sweep/sweep.kept && sed -i 's|^    wavegen |    /usr/bin/wavegen |' ~/sweep/sweep
+! ~/sweep/test || { echo "the README's test passed for a script that runs /usr/bin/wavegen" >&2; false; }
+mv ~/sweep/sweep.kept ~/sweep/sweep
+WALK
+    echo "umask $umask_for_install"
+    $block "uninstall command"
+    cat <<'WALK'
+umask 022
+[ "$(find /usr/local | LC_ALL=C sort)" = "$prefix_before" ] ||
+    { diff <(echo "$prefix_before") <(find /usr/local | LC_ALL=C sort) >&2; false; }
+[ "$(PATH=/usr/local/bin:/usr/bin:/bin command -v wavegen)" = /usr/bin/wavegen ]
+[ -z "$(git status --porcelain)" ] || { git status --porcelain; false; }
+WALK
 }
 
 clone_into_tree "$tree"

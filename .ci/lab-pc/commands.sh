@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: MIT
 # Runs commands on CI's lab PC (see prepare.sh), as root or as the user
 # lab, from a login shell's environment: each of the documents' command
-# blocks named, or the as-installed test, in a fresh clone of its own (the
-# rebuild commands in a folder that holds the release's source package),
+# blocks named (or several, joined by " + "), or the as-installed test, in
+# a fresh clone of its own (the rebuild commands in a folder that holds the
+# release's source package),
 # after which the stand-in for the vendor's driver must have recorded
 # nothing. Prints what each suite skipped there, and why.
 #   commands.sh NAME...
@@ -19,12 +20,16 @@ who=$([ "$(id -u)" -eq 0 ] && echo root || echo "$(id -un), a user with sudo")
 work=$HOME/lab-pc
 mkdir -p "$work"
 for name in "$@"; do
-    folder="$work/${name// /-}"
+    folder="$work/$(tr -c 'a-z0-9\n' - <<<"$name")"
     if [ "$name" = "as-installed test" ]; then
         # shellcheck disable=SC2016 # for the shell that runs it to expand
         command='AUTOPKGTEST_TMP=$(mktemp -d) bash debian/tests/installed'
     else
-        command=$("$checkout/tools/doc-block" "$name")
+        # "A + B + ...": the blocks in their order, in one clone, as a reader runs them.
+        command=""
+        while read -r block; do
+            command+=$("$checkout/tools/doc-block" "$block")$'\n'
+        done <<<"${name// + /$'\n'}"
     fi
     if [ "$name" = "rebuild commands" ]; then
         run_in="$folder/source"
@@ -38,8 +43,10 @@ for name in "$@"; do
         { echo "$who: the $name failed: $command" >&2; tail -n 50 "$folder.log"; exit 1; }
     [ ! -s "$LAB_PC_RECORD" ] ||
         { echo "$who: the $name reached the vendor's driver: $(cat "$LAB_PC_RECORD")" >&2; exit 1; }
-    echo "$who: the $name passed, and the vendor's driver was neither loaded nor called: $command"
-    grep -h -E "tests passed|tests failed|^skipped: " "$folder.log" | sed 's/^/    /' || true
+    shown=$command
+    [[ "$name" != *" + "* ]] || shown="the blocks in this order"
+    echo "$who: the $name passed, and the vendor's driver was neither loaded nor called: $shown"
+    grep -h -E "tests passed|tests failed|^skipped: |^every step reached" "$folder.log" | sed 's/^/    /' || true
     # What skipped here, and why: the rows that look for an installed driver among them.
     find "$folder" -path '*/Testing/Temporary/LastTest.log' -exec grep -h -E \
         "^(skipped: |the loader's cache holds no stand-in)|would find an installed driver" {} + 2>/dev/null |
