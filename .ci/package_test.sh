@@ -57,7 +57,9 @@ check_package() {
     [[ "$depends" =~ ^"$other_depends"libc6\ \(\>=\ [0-9.]+\)$ ]] || fail "$name: Depends: $depends"
 
     local files
-    files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $NF }' | LC_ALL=C sort | tr '\n' ' ')
+    # Each file by its path, and a link with its target.
+    files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 ($7 == "->" ? "->" $8 : "") }' |
+        LC_ALL=C sort | tr '\n' ' ')
     [ "$files" = "$expected_files" ] || fail "$name holds: $files"
     # Every entry, the control member's too, is dated as the release.
     local dated
@@ -78,7 +80,7 @@ check_package() {
 check_package wavegen usr/bin/wavegen "" \
     "./usr/bin/wavegen ./usr/share/doc/wavegen/changelog.gz ./usr/share/doc/wavegen/copyright ./usr/share/man/man1/wavegen.1.gz "
 check_package wavegen-sim usr/bin/wavegen-sim "" \
-    "./usr/bin/wavegen-sim ./usr/share/doc/wavegen-sim/changelog.gz ./usr/share/doc/wavegen-sim/copyright ./usr/share/man/man1/wavegen-sim.1.gz "
+    "./usr/bin/wavegen-sim ./usr/lib/wavegen-sim/wavegen->../../bin/wavegen-sim ./usr/share/doc/wavegen-sim/changelog.gz ./usr/share/doc/wavegen-sim/copyright ./usr/share/man/man1/wavegen-sim.1.gz "
 description=$(dpkg-deb -f "$packages/wavegen-sim_${version}_$architecture.deb" Description)
 [[ "$description" == *"simulates the instrument"* && "$description" == *"drives no hardware"* ]] ||
     fail "wavegen-sim's description does not say that it simulates: $description"

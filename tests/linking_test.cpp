@@ -137,15 +137,16 @@ TEST(ProgramLinking, WithoutADriverTheLoaderRefusesToStartIt)
         GTEST_SKIP() << "built against a driver folder, which the program finds by itself";
     }
     scratch_dir dir;
-    // Asked of the shell tests' support, without starting the program: on a
-    // lab PC the driver that the loader would find drives the instrument.
-    const auto installed = run_program(BASH_PROGRAM,
-                                       {"-c", R"(source "$1" && installed_driver "$2" "$3")", "bash",
-                                        SHELL_TEST_SUPPORT, READELF_PROGRAM, WAVEGEN_PROGRAM},
-                                       {{"WAVEGEN_TARGET_EMULATOR_FILE", TARGET_EMULATOR_FILE}}, dir);
-    ASSERT_EQ(installed.exit_status, 0) << installed.err;
-    if (!installed.out.empty()) {
-        GTEST_SKIP() << "the loader would find an installed driver: " << installed.out;
+    // Asked of the loader, through the shell tests' support, without
+    // starting the program: on a lab PC the driver that the loader would
+    // bind drives the instrument.
+    const auto bound = run_program(BASH_PROGRAM,
+                                   {"-c", R"(source "$1" && bound_driver "$2" "$3")", "bash",
+                                    SHELL_TEST_SUPPORT, READELF_PROGRAM, WAVEGEN_PROGRAM},
+                                   {{"WAVEGEN_TARGET_EMULATOR_FILE", TARGET_EMULATOR_FILE}}, dir);
+    ASSERT_EQ(bound.exit_status, 0) << bound.err;
+    if (bound.out != "none\n") {
+        GTEST_SKIP() << "the loader would bind an installed driver: " << bound.out;
     }
     const auto result = run_target_program(WAVEGEN_PROGRAM, {"440", "500"},
                                            test_support::inherited_sanitizer_settings(), dir);

@@ -86,42 +86,42 @@ fi
 # environment.
 unset LD_PRELOAD LD_AUDIT
 
-# installed_driver READELF PROGRAM: where the system's loader could find a
-# libps2000a.so.2 for PROGRAM with no help from the environment: named in
-# ld.so.preload, in the loader's cache, or in a folder of the program's run
-# path or of the system's libraries, or below one (the loader looks in
-# subfolders for the hardware's own builds). Prints the first place found,
-# or nothing. Under the emulator, the target's loader looks below the
-# folder of the emulator's -L first, then in the machine's own.
-installed_driver() {
-    local readelf=$1 program=$2 roots=("") root folder found i
+# bound_driver READELF PROGRAM: the libps2000a.so.2 that the loader would
+# bind for PROGRAM started from an empty environment, as the tests start
+# it, in the loader's own words: its path, or "none" where the loader finds
+# none or refuses what it finds, and so starts nothing. The loader is asked
+# itself (ld.so --list, through the emulator for a cross build), which maps
+# the libraries but runs none of their code: no search of our own could
+# follow its caches, preloads, run paths and hardware folders as it does.
+# Run as the program: from the environment of the caller's choosing, with
+# the emulator's words first for a cross build.
+bound_driver() {
+    local readelf=$1 program=$2 interpreter root="" listed status=0 i
+    interpreter=$("$readelf" --program-headers --wide "$program" |
+        sed -n 's/.*\[Requesting program interpreter: \(.*\)\]$/\1/p')
+    [ -n "$interpreter" ] || fail "$program names no program interpreter"
+    # The emulator opens the program that it is given as it is named; the
+    # target's loader is below its -L folder.
     for ((i = 0; i + 1 < ${#target_emulator[@]}; i++)); do
-        [ "${target_emulator[i]}" != -L ] || roots+=("${target_emulator[i + 1]}")
+        [ "${target_emulator[i]}" != -L ] || root=${target_emulator[i + 1]}
     done
-    local folders=() run_path_folders=()
-    IFS=: read -r -a run_path_folders <<<"$(run_path "$readelf" "$program")"
-    for folder in "${run_path_folders[@]}"; do
-        folder=${folder//\$\{ORIGIN\}/\$ORIGIN}
-        folders+=("${folder//\$ORIGIN/$(dirname "$program")}")
-    done
-    folders+=(/lib /lib64 /lib32 /libx32 /usr/lib /usr/lib64 /usr/lib32 /usr/libx32)
-    for root in "${roots[@]}"; do
-        if grep -qs 'libps2000a' "$root/etc/ld.so.preload"; then
-            echo "$root/etc/ld.so.preload names one"
-            return
-        fi
-        if grep -qas 'libps2000a\.so\.2' "$root/etc/ld.so.cache"; then
-            echo "the loader's cache, $root/etc/ld.so.cache, holds one"
-            return
-        fi
-        for folder in "${folders[@]}"; do
-            found=$(find -H "$root$folder" -maxdepth 4 -name libps2000a.so.2 -print -quit 2>/dev/null || true)
-            if [ -n "$found" ]; then
-                echo "there is one at $found"
-                return
-            fi
-        done
-    done
+    listed=$(env -i "${target_emulator[@]}" "$root$interpreter" --list "$program" 2>&1) || status=$?
+    local bound
+    bound=$(sed -n 's/^[[:space:]]*libps2000a\.so\.2 => \(.*\) (0x[0-9a-f]*)$/\1/p' <<<"$listed")
+    # A driver that is preloaded binds the program's need of it by its
+    # soname, and the list shows it by its path alone.
+    local object
+    while [ -z "$bound" ] && read -r object; do
+        ! "$readelf" --dynamic --wide "$object" 2>/dev/null | grep -q '(SONAME).*\[libps2000a\.so\.2\]' ||
+            bound=$object
+    done < <(sed -n 's/^[[:space:]]*\(\/[^ ]*\) (0x[0-9a-f]*)$/\1/p' <<<"$listed")
+    if [ -n "$bound" ]; then
+        echo "$bound"
+    elif [ "$status" -ne 0 ] && grep -q 'error while loading shared libraries: .*libps2000a\.so\.2: ' <<<"$listed"; then
+        echo none
+    else
+        fail "the loader's list for $program names no libps2000a.so.2: $listed"
+    fi
 }
 
 # What wavegen prints when called without arguments. It needs no unit, yet
