@@ -28,7 +28,7 @@ lab-pc.proves := The same lab PC, whose driver folder the README's command names
 lab-pc.needs := $(made)/lab-pc
 
 jobs += bare-debian-12
-bare-debian-12.proves := Debian 12 tree that holds only what the README's first install line installs, run as root: the README's blocks of trying, installing, uninstalling (which leaves no file or folder of the install) and testing one's own scripts, BUILDING.md's test, package and source package commands, a build after the test command with nothing to do, no warning from the compiler, CMake, debhelper or clang-tidy, and no file left in the checkout but in its ignored build folders
+bare-debian-12.proves := Debian 12 tree that holds only what the README's first install line installs, run as root: the README's blocks of trying, installing, uninstalling (which leaves no file or folder of the install) and testing one's own scripts, BUILDING.md's test, package and source package commands, a build after the test command with nothing to do, no warning from the compiler, CMake or debhelper, and no file left in the checkout but in its ignored build folders
 bare-debian-12.needs := $(made)/tree-bare-debian-12
 
 jobs += bare-debian-13

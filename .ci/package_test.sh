@@ -67,7 +67,7 @@ check_package() {
     [ "$dated" = "$release_time" ] || fail "$name: entries dated '$dated', not the release's $release_time"
 
     dpkg -x "$package" "$work/root"
-    "$tests_dir/hardening_test.sh" "readelf=$readelf" recorded_flags= fortify_exemption= "$work/root/$elf_file" >/dev/null
+    "$tests_dir/hardening_test.sh" "readelf=$readelf" recorded_flags= caller_flags= fortify_exemption= "$work/root/$elf_file" >/dev/null
 
     local doc="$work/root/usr/share/doc/$name"
     grep -qx 'License: Expat' "$doc/copyright" || fail "$name: copyright names no licence"

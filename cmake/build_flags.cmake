@@ -85,9 +85,14 @@ if(WAVEGEN_HARDENING)
     # Clang's record holds the whole command line, the build's folders
     # among them (GCC 12's leaves them out), and the linker derives the
     # build ID from it, so the package's build records nothing.
+    # GCC's debug information records them as well, in each compile unit's
+    # producer, which the package's build keeps: the tests read either.
     check_cxx_compiler_flag(-frecord-gcc-switches WAVEGEN_COMPILER_RECORDS_OPTIONS)
     if(WAVEGEN_COMPILER_RECORDS_OPTIONS AND WAVEGEN_RECORD_COMPILER_OPTIONS)
         target_compile_options(wavegen_hardening INTERFACE -frecord-gcc-switches)
+    endif()
+    if((WAVEGEN_COMPILER_RECORDS_OPTIONS AND WAVEGEN_RECORD_COMPILER_OPTIONS) OR
+       (CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND caller_compile_flags MATCHES "(^| )-g( |$)"))
         # For the tests: the flags that change the code, which the record must show.
         set(WAVEGEN_RECORDED_HARDENING_FLAGS "${caller_compile_flags} ${hardening_flags}")
         separate_arguments(WAVEGEN_RECORDED_HARDENING_FLAGS)

@@ -18,17 +18,19 @@ namespace {
 
 using signal_set = sigset_t; // NOLINT(misc-include-cleaner): <signal.h> has it
 
-// Set-user-ID, set-group-ID or with a file capability, wavegen-sim would
-// append its call log, a path that the caller names, with rights that the
-// caller may not have. It refuses before wavegen's code runs, in one line
-// and with status 127, and so writes nothing else anywhere.
+// Set-user-ID, set-group-ID or with a file capability that gives it other
+// rights than its caller's (the loader's secure mode, whoever the caller
+// is), wavegen-sim would append its call log, a path that the caller
+// names, with those rights. It refuses before wavegen's code runs, in one
+// line and with status 127, and so writes nothing else anywhere.
 [[gnu::constructor]] void refuse_in_secure_mode()
 {
     if (getauxval(AT_SECURE) == 0) {
         return;
     }
-    constexpr const char *refusal = "wavegen-sim: refuses to run set-user-ID, set-group-ID or with a file "
-                                    "capability, which would let it write where its caller may not\n";
+    constexpr const char *refusal = "wavegen-sim: refuses to run with other rights than its caller's, "
+                                    "set-user-ID, set-group-ID or by a file capability, as it would write "
+                                    "where its caller names with them\n";
     // A standard error that no one reads loses the line, not the status.
     signal_set pipe_signal{};
     (void)sigemptyset(&pipe_signal);

@@ -45,13 +45,17 @@ for built in "$work/build/wavegen-sim" "$work/prefix/bin/wavegen-sim"; do
         "${target_emulator[@]}" "$built" 440 500
     [ ! -e "$scratch/vendor.record" ] || fail "$built loaded the driver of the build's folder"
 done
-# A folder without the driver is named in the refusal, and not kept: the
-# next configure without the option builds against the simulated driver.
+# A folder without the driver by its soname, as one with the development
+# link's name alone, is named in the refusal, an error of the configure's
+# own, and not kept: the next configure without the option builds against
+# the simulated driver.
 mkdir "$work/no driver"
+cp "$vendor_driver" "$work/no driver/libps2000a.so"
 status=0
 refusal=$(cmake -S "$source_dir" -B "$work/refused" -G Ninja -DWAVEGEN_BUILD_TESTS=OFF \
     -DWAVEGEN_DRIVER_DIR="$work/no driver" "$@" 2>&1 >/dev/null) || status=$?
-if [ "$status" -eq 0 ] || [[ "$refusal" != *"without libps2000a.so.2: $work/no driver"* ]]; then
+if [ "$status" -eq 0 ] || [[ "$refusal" != "CMake Error at "*"without libps2000a.so.2: $work/no driver"* ]] ||
+    [[ "$refusal" == *NOTFOUND* ]]; then
     fail "configure with a folder without the driver exited $status: $refusal"
 fi
 cmake -S "$source_dir" -B "$work/refused" >/dev/null || fail "the configure after the refusal failed"

@@ -14,7 +14,9 @@
 //                  it appends "loaded" to the file that VENDOR_DRIVER_RECORD
 //                  names, and ps2000aOpenUnit appends its name and finds
 //                  no unit. The tests put it where the loader would look
-//                  for the vendor's driver, and it must never be loaded.
+//                  for the vendor's driver: wavegen-sim must never load
+//                  it, but where its caller preloads it, nor call it; the
+//                  tests of the loader's answers load it on purpose.
 #include "simulated_driver.hpp"
 
 #include <csignal>

@@ -5,8 +5,16 @@
 # hardening, as Debian's hardening-check sees it. Named inputs:
 #   readelf             binutils' readelf
 #   recorded_flags      flags, between spaces, that must be in every record
-#                       of the compiler's options in the file
-#                       (.GCC.command.line); empty where the build keeps none
+#                       of the compiler's options in the file (its
+#                       .GCC.command.line, or else each compile unit's
+#                       producer in its debug information); empty where the
+#                       build keeps neither
+# Where there is a record, it must show stack-clash protection, and
+# control-flow protection where the target has it (-fcf-protection on
+# x86-64, -mbranch-protection on arm64), in force: the last of a flag and
+# its negation counts, and only the caller's own flags may turn one off.
+#   caller_flags        the compiler flags of the build's caller, a packager
+#                       or a user, whose choices stand
 #   fortify_exemption   why this build cannot fortify libc calls, or empty
 # Exempt, each for its reason:
 #   - control-flow integrity (x86 CET): on amd64 the C library's start files
@@ -19,8 +27,8 @@
 #     shows it instead.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/test_support.sh"
-readelf='' recorded_flags='' fortify_exemption=''
-take_inputs --more readelf recorded_flags fortify_exemption -- "$@"
+readelf='' recorded_flags='' caller_flags='' fortify_exemption=''
+take_inputs --more readelf recorded_flags caller_flags fortify_exemption -- "$@"
 set -- "${more_arguments[@]}"
 read -r -a recorded_flags <<<"$recorded_flags"
 [ $# -gt 0 ] || fail "no file to check"
@@ -47,8 +55,31 @@ for file in "$@"; do
         echo " no record of the compiler's options in this build; its log shows the flags"
         continue
     fi
-    records=$("$readelf" -p .GCC.command.line "$file" | sed -n 's/^ *\[ *[0-9a-f]*\] *//p')
+    records=$("$readelf" -p .GCC.command.line "$file" 2>/dev/null | sed -n 's/^ *\[ *[0-9a-f]*\] *//p')
+    if [ -z "$records" ]; then
+        records=$("$readelf" --debug-dump=info "$file" 2>/dev/null |
+            sed -n 's/^ *<[0-9a-f]*> *DW_AT_producer *: *\(([^)]*): \)\{0,1\}\(GNU .*\)$/\2/p' | sort -u)
+    fi
     [ -n "$records" ] || fail "$file holds no record of the compiler's options"
+    # Each protection, as its flag and the pattern of that flag's forms.
+    protections=(-fstack-clash-protection "-f(no-)?stack-clash-protection")
+    if "$readelf" -h "$file" | grep -q 'Machine: *Advanced Micro Devices X86-64'; then
+        protections+=(-fcf-protection "-fcf-protection(=[a-z]+)?")
+    elif "$readelf" -h "$file" | grep -q 'Machine: *AArch64'; then
+        protections+=(-mbranch-protection "-mbranch-protection=[a-z+-]+")
+    fi
+    for ((i = 0; i < ${#protections[@]}; i += 2)); do
+        protection=${protections[i]} family=${protections[i + 1]}
+        while read -r record; do
+            last=$(grep -oE -- "(^| )$family( |$)" <<<"$record" | tail -n 1 | tr -d ' ')
+            case $last in
+            "") fail "$file was compiled without $protection: $record" ;;
+            -fno-* | *=none)
+                [[ " $caller_flags " == *" $last "* ]] || fail "$file was compiled with $last, which the caller did not ask for: $record" ;;
+            esac
+        done <<<"$records"
+        echo " compiled with $protection, in force"
+    done
     for flag in "${recorded_flags[@]}"; do
         while read -r record; do
             [[ " $record " =~ \ ${flag}[=\ ] ]] || fail "$file was compiled without $flag: $record"

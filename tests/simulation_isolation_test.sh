@@ -114,7 +114,7 @@ privileged=$work/privileged
 mkdir -m 755 "$privileged"
 
 # The refusal, every byte of it, as the privileged rows expect it.
-refusal="wavegen-sim: refuses to run set-user-ID, set-group-ID or with a file capability, which would let it write where its caller may not"
+refusal="wavegen-sim: refuses to run with other rights than its caller's, set-user-ID, set-group-ID or by a file capability, as it would write where its caller names with them"
 
 # Each row: a name, how it starts (set_up sets command, and outcome: runs,
 # or refuses), where its standard error goes (errors_to: a-file, or a pipe
@@ -155,6 +155,20 @@ set_up() {
             fi ;;
         esac
         command=("${as_nobody[@]}" "$privileged/wavegen-sim") ;;
+    # Root too is refused where a bit gives the program other rights than
+    # its own, and runs it where the bit changes nothing.
+    "set-group-ID to another group, run by root" | "set-user-ID root, run by root")
+        skip_reason=$privilege_reason
+        [ -z "$skip_reason" ] || return 0
+        cp "$wavegen_sim" "$privileged/wavegen-sim"
+        if [[ "$1" == set-group-ID* ]]; then
+            outcome=refuses
+            chgrp "$(id -g nobody)" "$privileged/wavegen-sim"
+            chmod 2755 "$privileged/wavegen-sim"
+        else
+            chmod 4755 "$privileged/wavegen-sim"
+        fi
+        command=("$privileged/wavegen-sim") ;;
     *) fail "no such row: $1" ;;
     esac
 }
@@ -166,6 +180,8 @@ rows=(
     "set-group-ID root, run by nobody"
     "with a file capability, run by nobody"
     "set-user-ID root, run by nobody, standard error a pipe that no one reads"
+    "set-group-ID to another group, run by root"
+    "set-user-ID root, run by root"
 )
 
 # Every row runs, and says what it saw, before the first failure is told.

@@ -3,9 +3,10 @@
 
 // wavegen as its users see it: standard output byte for byte, an empty
 // standard error, the exit status, and what reached the driver. Each row
-// that needs no cut-down driver runs against both programs made of
-// wavegen's code: wavegen on the simulated driver's library, and
-// wavegen-sim, which has it compiled in.
+// that holds for both programs made of wavegen's code runs against both:
+// wavegen on the simulated driver's library, and wavegen-sim, which has it
+// compiled in. The rows of what only wavegen-sim does (its shortened hold,
+// its ranges, the call log's clock) run against wavegen-sim alone.
 #include "simulated_driver.hpp"
 #include "target_emulator.hpp"
 #include "wavegen_on_simulated_driver.hpp"

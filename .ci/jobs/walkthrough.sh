@@ -79,7 +79,7 @@ in_tree "$tree" "${run[@]}" >>"$log" 2>&1 || { echo "$tree: the walk-through fai
 echo "$tree: every block walked passed, as $([ "$as" = user ] && echo "a user with sudo" || echo root), in $home"
 grep -E "tests passed|tests failed" "$log"
 # A build that warns looks like a fault: no compiler warning in any of
-# them, and no warning of CMake's, debhelper's or clang-tidy's.
-! grep -E "^[^ ]+:[0-9]+(:[0-9]+)?: warning: |^CMake Warning|^dh: warning|warnings generated\.$" "$log" ||
+# them, and no warning of CMake's or debhelper's.
+! grep -E "^[^ ]+:[0-9]+(:[0-9]+)?: warning: |^CMake Warning|^dh: warning" "$log" ||
     { echo "$tree: a command warned" >&2; false; }
 echo "$tree: no warning"

@@ -49,6 +49,6 @@ for name in "$@"; do
     grep -h -E "tests passed|tests failed|^skipped: |^every step reached" "$folder.log" | sed 's/^/    /' || true
     # What skipped here, and why: the rows that look for an installed driver among them.
     find "$folder" -path '*/Testing/Temporary/LastTest.log' -exec grep -h -E \
-        "^(skipped: |the loader's cache holds no stand-in)|would find an installed driver" {} + 2>/dev/null |
+        "^(skipped: |the loader's cache holds no stand-in)|would bind an installed driver" {} + 2>/dev/null |
         sort -u | sed 's/^/    /' || true
 done
