@@ -423,7 +423,12 @@ std::array<char, sizeof "process -2147483648 has held its lock for 2147483647 ms
 // the wait has not reached lock_wait_bound_ms since waited_since. A signal
 // that a handler catches only cuts one pause short. nullptr once taken, or
 // when the file system takes no locks, else why not.
-const char *lock_call_log(int file, std::int64_t waited_since)
+// When a call began to wait for the call log, in monotonic milliseconds.
+struct wait_start {
+    std::int64_t ms;
+};
+
+const char *lock_call_log(int file, wait_start waited_since)
 {
     record_lock whole{};
     whole.l_type = F_WRLCK;
@@ -460,9 +465,9 @@ const char *lock_call_log(int file, std::int64_t waited_since)
                                 now - held_since);
             return lock_refusal.data();
         }
-        if (now - waited_since >= lock_wait_bound_ms) {
+        if (now - waited_since.ms >= lock_wait_bound_ms) {
             (void)std::snprintf(lock_refusal.data(), lock_refusal.size(),
-                                "its lock was not free for %" PRId64 " ms", now - waited_since);
+                                "its lock was not free for %" PRId64 " ms", now - waited_since.ms);
             return lock_refusal.data();
         }
         const timespec pause{.tv_sec = 0, .tv_nsec = pause_ns};
@@ -490,15 +495,15 @@ bool ends_unfinished(int file, int reader)
 struct open_log {
     int file = -1;   // write-only, appending
     int reader = -1; // the same regular file, read-only, where it may be read
-
-    void close_all() const
-    {
-        if (reader >= 0) {
-            (void)close(reader);
-        }
-        (void)close(file);
-    }
 };
+
+void close_log(const open_log &log)
+{
+    if (log.reader >= 0) {
+        (void)close(log.reader);
+    }
+    (void)close(log.file);
+}
 
 // Opens the call log at path for one call's line and, for a regular file,
 // locks it. A FIFO that no one reads would hold the open until someone
@@ -509,7 +514,7 @@ struct open_log {
 // open, else why not.
 const char *open_call_log(const char *path, open_log *log)
 {
-    const std::int64_t waited_since = monotonic_ms();
+    const wait_start waited_since{monotonic_ms()};
     for (;;) {
         const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
         if (file < 0) {
@@ -524,7 +529,7 @@ const char *open_call_log(const char *path, open_log *log)
         const int flags = fcntl(file, F_GETFL);
         if (flags < 0 || fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0) {
             const int fcntl_error = errno;
-            log->close_all();
+            close_log(*log);
             return std::strerror(fcntl_error);
         }
         file_status opened{};
@@ -536,7 +541,7 @@ const char *open_call_log(const char *path, open_log *log)
         log->reader = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         const char *not_locked = lock_call_log(file, waited_since);
         if (not_locked != nullptr) {
-            log->close_all();
+            close_log(*log);
             return not_locked;
         }
         file_status named{};
@@ -544,11 +549,11 @@ const char *open_call_log(const char *path, open_log *log)
             return nullptr;
         }
         const int stat_error = errno;
-        log->close_all();
+        close_log(*log);
         if (stat_error != ENOENT && stat_error != 0) {
             return std::strerror(stat_error);
         }
-        if (monotonic_ms() - waited_since >= lock_wait_bound_ms) {
+        if (monotonic_ms() - waited_since.ms >= lock_wait_bound_ms) {
             return "its name kept leading to another file";
         }
     }
@@ -585,7 +590,7 @@ const char *write_call_log_line(const char *path, record &line, int formatted_le
     // unfinished.
     if (ends_unfinished(log.file, log.reader)) {
         if (length + 1 >= line.size()) {
-            log.close_all();
+            close_log(log);
             return "the call's line is too long";
         }
         std::memmove(line.data() + 1, line.data(), length);

@@ -117,9 +117,16 @@ if [ "${more_arguments[0]:-}" = --layout ]; then
     exit 0
 fi
 
+# A sanitized stand-in, preloaded into every program, would stop each,
+# readelf among them, as the sanitizers' runtime must come first.
+sanitized=$(! grep -q -a 'libasan\.so' "$vendor_driver" || echo yes)
 for layout in "${layouts[@]}"; do
     if [[ "$layout" == other_word_size_* ]] && [ -z "$other_word_size_library" ]; then
         echo "$layout: not laid out, as this machine has no 32-bit C library to copy"
+        continue
+    fi
+    if [ "$layout" = preload_by_another_name ] && [ -n "$sanitized" ]; then
+        echo "$layout: not laid out, as the sanitizers' runtime must be loaded before any preloaded library"
         continue
     fi
     work=''

@@ -890,6 +890,10 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ConcurrentRuns,
                                          concurrent_runs{"AThousandRunsAtOnce", 1, 1000, 2}),
                          [](const testing::TestParamInfo<concurrent_runs> &info) { return info.param.name; });
 
+// Without the elaborated type names, which clang-format lays out in two ways.
+using record_lock = struct flock;
+using signal_action = struct sigaction;
+
 // Another process that holds a record lock on a file, of the type given,
 // from its construction until it lets go: after hold, or when released,
 // having first done what before_letting_go says, such as renaming the file.
@@ -908,7 +912,7 @@ public:
             (void)close(ready[0]);
             (void)close(release_[1]);
             const int file = ::open(path.c_str(), (type == F_RDLCK ? O_RDONLY : O_WRONLY) | O_NONBLOCK);
-            struct flock whole {};
+            record_lock whole{};
             whole.l_type = type;
             whole.l_whence = SEEK_SET;
             const char locked = file >= 0 && fcntl(file, F_SETLK, &whole) == 0 ? 'y' : 'n';
@@ -976,7 +980,7 @@ TEST_F(SimulatedDriver, WaitsWhileAnotherProcessHoldsTheLogThroughCaughtSignals)
     ASSERT_TRUE(other_run.locked());
     const child_end end = call_in_child(
         [] {
-            struct sigaction caught {};
+            signal_action caught{};
             caught.sa_handler = ignore_signal; // and no SA_RESTART
             (void)sigaction(SIGALRM, &caught, nullptr);
             constexpr itimerval every_5_ms{.it_interval = {0, 5000}, .it_value = {0, 5000}};
