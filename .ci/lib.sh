@@ -63,7 +63,7 @@ awkward_folder="lab, it's 2026"
 # shellcheck disable=SC2034 # for the steps that source this
 release="$scratch/release"
 # shellcheck disable=SC2034 # for the steps that source this
-release_build="$scratch/$awkward_folder (release)/wavegen/obj-wavegen"
+release_build="$scratch/$awkward_folder (release)/wavegen/$package_build_folder"
 
 # show_log LOG: the last lines of a command's log, after it failed.
 show_log() { tail -n 50 "$1"; false; }

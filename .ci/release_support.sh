@@ -5,6 +5,10 @@
 # tests' support, which it brings in; sourced, not run.
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/test_support.sh"
 
+# The folder, below the source's, in which debian/rules builds.
+# shellcheck disable=SC2034 # for the scripts that source this
+package_build_folder=$(sed -n 's/^build_folder = //p' "$(dirname "${BASH_SOURCE[0]}")/../debian/rules")
+
 # expect_lintian_clean FILE...: lintian finds nothing in the packages or
 # source packages given, its info and pedantic tags included. Its own
 # advice against running as root is no finding about them. The source

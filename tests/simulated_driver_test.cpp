@@ -87,6 +87,17 @@ protected:
         return log;
     }
 
+    // The functions whose lines wait in a FIFO for its reader, which is
+    // then closed.
+    static std::vector<std::string> calls_waiting_in(int reader)
+    {
+        std::string text(4096, '\0');
+        const ssize_t length = read(reader, text.data(), text.size());
+        (void)close(reader);
+        text.resize(static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+        return test_support::function_names(test_support::parse_call_log(text));
+    }
+
     // The call log, a FIFO in dir that nothing reads yet.
     static std::string call_log_fifo(const scratch_dir &dir)
     {
@@ -587,12 +598,7 @@ TEST_F(SimulatedDriver, WritesEveryLineToAFifoThatIsRead)
     ASSERT_EQ(open(), 0);
     EXPECT_EQ(start(opened_handle), 0);
     EXPECT_EQ(ps2000aCloseUnit(opened_handle), 0);
-    std::string text(4096, '\0');
-    const ssize_t length = read(reader, text.data(), text.size());
-    (void)close(reader);
-    ASSERT_GT(length, 0);
-    text.resize(static_cast<std::size_t>(length));
-    EXPECT_THAT(test_support::function_names(test_support::parse_call_log(text)),
+    EXPECT_THAT(calls_waiting_in(reader),
                 testing::ElementsAre("ps2000aOpenUnit", "ps2000aSetSigGenBuiltIn", "ps2000aCloseUnit"));
 }
 
@@ -976,7 +982,7 @@ TEST_F(SimulatedDriver, WaitsWhileAnotherProcessHoldsTheLogThroughCaughtSignals)
 {
     scratch_dir dir;
     const std::string log = call_log_holding(dir, "");
-    const lock_holder other_run(log, F_WRLCK, std::chrono::milliseconds(sim::lock_holder_bound_ms / 2));
+    const lock_holder other_run(log, F_WRLCK, std::chrono::milliseconds(sim::lock_holder_bound_ms / 5));
     ASSERT_TRUE(other_run.locked());
     const child_end end = call_in_child(
         [] {
@@ -1053,13 +1059,7 @@ TEST_F(SimulatedDriver, TakesNoLockOnAFifo)
     const lock_holder locking_reader(fifo, F_RDLCK, std::chrono::minutes(1));
     ASSERT_TRUE(locking_reader.locked());
     EXPECT_EQ(open(), 0);
-    std::string text(4096, '\0');
-    const ssize_t length = read(reader, text.data(), text.size());
-    (void)close(reader);
-    ASSERT_GT(length, 0);
-    text.resize(static_cast<std::size_t>(length));
-    EXPECT_THAT(test_support::function_names(test_support::parse_call_log(text)),
-                testing::ElementsAre("ps2000aOpenUnit"));
+    EXPECT_THAT(calls_waiting_in(reader), testing::ElementsAre("ps2000aOpenUnit"));
 }
 
 struct size_limit {

@@ -9,12 +9,13 @@
 set -euo pipefail
 echo "Debian $(cat /etc/debian_version)"
 source "$(dirname "${BASH_SOURCE[0]}")/../doc_blocks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../release_support.sh"
 apt-get update -q >/dev/null
 (cd rebuilt && bash -euo pipefail -c "$(as_root "rebuild commands")" >build.log 2>&1) ||
     { tail -n 50 rebuilt/build.log; false; }
 grep -E 'tests passed|tests failed' rebuilt/build.log
 ls rebuilt
-rebuilt_build=$(echo /root/release/rebuilt/*/obj-wavegen)
+rebuilt_build=$(echo /root/release/rebuilt/*/"$package_build_folder")
 # shellcheck disable=SC2046 # a list of packages
 apt-get install -q -y --no-install-recommends $(doc_packages "to build, test and package") autopkgtest clang-22 \
     >/dev/null
@@ -26,7 +27,7 @@ bash /root/wavegen/.ci/in-tree/contributor-checks.sh
 /root/wavegen/.ci/package_test.sh packages=/root/release architecture=amd64 source_dir=/root/wavegen \
     readelf=readelf "vendor_driver_dir=$rebuilt_build/tests/vendor_driver_stand_in" \
     "driver_probe=$rebuilt_build/tests/driver_probe"
-(source "$(dirname "${BASH_SOURCE[0]}")/../release_support.sh" && expect_lintian_clean ./wavegen_*.dsc)
+expect_lintian_clean ./wavegen_*.dsc
 apt-get install -q -y --no-install-recommends piuparts >/dev/null
 piuparts --basetgz=/root/release/piuparts-debian-13.tar.gz --distribution=trixie \
     ./wavegen_*_amd64.deb ./wavegen-sim_*_amd64.deb >piuparts.log 2>&1 || { tail -n 50 piuparts.log; false; }
