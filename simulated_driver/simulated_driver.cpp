@@ -398,9 +398,8 @@ bool read_settings(settings *config)
 constexpr std::size_t record_size = 1024;
 using record = std::array<char, record_size>;
 
-// Without the elaborated type name, which clang-format lays out in two ways.
+// Without the elaborated type names, which clang-format lays out in two ways.
 using file_status = struct stat;
-
 using record_lock = struct flock;
 
 std::int64_t monotonic_ms()
@@ -415,6 +414,11 @@ std::int64_t monotonic_ms()
 // Why the lock was not taken, for the diagnostic.
 std::array<char, sizeof "process -2147483648 has held its lock for 2147483647 ms"> lock_refusal{};
 
+// When a call began to wait for the call log, in monotonic milliseconds.
+struct wait_start {
+    std::int64_t ms;
+};
+
 // Takes the write lock on the whole of the regular file open at file: a
 // POSIX record lock, which flock(2) locks, and so a caller's flock(1)
 // around the run, never conflict with on Linux. No lock call takes a time
@@ -423,11 +427,6 @@ std::array<char, sizeof "process -2147483648 has held its lock for 2147483647 ms
 // the wait has not reached lock_wait_bound_ms since waited_since. A signal
 // that a handler catches only cuts one pause short. nullptr once taken, or
 // when the file system takes no locks, else why not.
-// When a call began to wait for the call log, in monotonic milliseconds.
-struct wait_start {
-    std::int64_t ms;
-};
-
 const char *lock_call_log(int file, wait_start waited_since)
 {
     record_lock whole{};

@@ -4,8 +4,9 @@
 // The simulated driver: a stand-in for libps2000a.so.2 with the same
 // soname, symbol version and prototypes, so wavegen links and runs with no
 // instrument attached. It acts as one connected 2000A-series unit and is
-// configured by environment variables: the statuses, the handle and the
-// hold are read each time the unit is opened, the call log at every call.
+// configured by environment variables: the statuses, the handle, the
+// generator's ranges and the hold are read each time the unit is opened,
+// the call log at every call.
 // Any other WAVEGEN_SIM_ variable is a mistyped setting and fails the open.
 // Each refused setting and unwritable call log is told in one line on
 // standard error. Its users' reference, settings, statuses and call log
