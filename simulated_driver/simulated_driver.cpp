@@ -402,21 +402,24 @@ using record = std::array<char, record_size>;
 using file_status = struct stat;
 using record_lock = struct flock;
 
-std::int64_t monotonic_ms()
+constexpr std::int64_t ns_per_ms = 1000000;
+
+// In nanoseconds, so that a bound in milliseconds is never met early by
+// rounding.
+std::int64_t monotonic_ns()
 {
     timespec now{};
     (void)clock_gettime(CLOCK_MONOTONIC, &now); // NOLINT(misc-include-cleaner): <time.h> has it
-    constexpr std::int64_t ms_per_second = 1000;
-    constexpr long ns_per_ms = 1000000;
-    return (static_cast<std::int64_t>(now.tv_sec) * ms_per_second) + (now.tv_nsec / ns_per_ms);
+    constexpr std::int64_t ns_per_second = 1000000000;
+    return (static_cast<std::int64_t>(now.tv_sec) * ns_per_second) + now.tv_nsec;
 }
 
 // Why the lock was not taken, for the diagnostic.
 std::array<char, sizeof "process -2147483648 has held its lock for 2147483647 ms"> lock_refusal{};
 
-// When a call began to wait for the call log, in monotonic milliseconds.
+// When a call began to wait for the call log, in monotonic nanoseconds.
 struct wait_start {
-    std::int64_t ms;
+    std::int64_t ns;
 };
 
 // Takes the write lock on the whole of the regular file open at file: a
@@ -452,21 +455,22 @@ const char *lock_call_log(int file, wait_start waited_since)
         if (held.l_type == F_UNLCK) {
             continue; // let go in between
         }
-        const std::int64_t now = monotonic_ms();
+        const std::int64_t now = monotonic_ns();
         if (!holder_seen || held.l_pid != holder) {
             holder_seen = true;
             holder = held.l_pid;
             held_since = now;
         }
-        if (now - held_since >= lock_holder_bound_ms) {
+        if (now - held_since >= lock_holder_bound_ms * ns_per_ms) {
             (void)std::snprintf(lock_refusal.data(), lock_refusal.size(),
                                 "process %d has held its lock for %" PRId64 " ms", static_cast<int>(holder),
-                                now - held_since);
+                                (now - held_since) / ns_per_ms);
             return lock_refusal.data();
         }
-        if (now - waited_since.ms >= lock_wait_bound_ms) {
+        if (now - waited_since.ns >= lock_wait_bound_ms * ns_per_ms) {
             (void)std::snprintf(lock_refusal.data(), lock_refusal.size(),
-                                "its lock was not free for %" PRId64 " ms", now - waited_since.ms);
+                                "its lock was not free for %" PRId64 " ms",
+                                (now - waited_since.ns) / ns_per_ms);
             return lock_refusal.data();
         }
         const timespec pause{.tv_sec = 0, .tv_nsec = pause_ns};
@@ -513,7 +517,7 @@ void close_log(const open_log &log)
 // open, else why not.
 const char *open_call_log(const char *path, open_log *log)
 {
-    const wait_start waited_since{monotonic_ms()};
+    const wait_start waited_since{monotonic_ns()};
     for (;;) {
         const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
         if (file < 0) {
@@ -552,7 +556,7 @@ const char *open_call_log(const char *path, open_log *log)
         if (stat_error != ENOENT && stat_error != 0) {
             return std::strerror(stat_error);
         }
-        if (monotonic_ms() - waited_since.ms >= lock_wait_bound_ms) {
+        if (monotonic_ns() - waited_since.ns >= lock_wait_bound_ms * ns_per_ms) {
             return "its name kept leading to another file";
         }
     }
