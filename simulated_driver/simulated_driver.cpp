@@ -402,24 +402,36 @@ using record = std::array<char, record_size>;
 using file_status = struct stat;
 using record_lock = struct flock;
 
-constexpr std::int64_t ns_per_ms = 1000000;
-
-// In nanoseconds, so that a bound in milliseconds is never met early by
-// rounding.
-std::int64_t monotonic_ns()
+timespec monotonic_now()
 {
     timespec now{};
     (void)clock_gettime(CLOCK_MONOTONIC, &now); // NOLINT(misc-include-cleaner): <time.h> has it
-    constexpr std::int64_t ns_per_second = 1000000000;
-    return (static_cast<std::int64_t>(now.tv_sec) * ns_per_second) + now.tv_nsec;
+    return now;
+}
+
+// Milliseconds from since to now, rounded down, so that a bound is never
+// met early. In longs alone: on 32-bit ARM a 64-bit division is a call
+// into GCC's support code that needs its unwinder, libgcc_s.
+long ms_between(const timespec &since, const timespec &now)
+{
+    constexpr long ns_per_second = 1000000000;
+    constexpr long ms_per_second = 1000;
+    constexpr long ns_per_ms = 1000000;
+    auto seconds = static_cast<long>(now.tv_sec - since.tv_sec);
+    long nanoseconds = now.tv_nsec - since.tv_nsec;
+    if (nanoseconds < 0) {
+        --seconds;
+        nanoseconds += ns_per_second;
+    }
+    return (seconds * ms_per_second) + (nanoseconds / ns_per_ms);
 }
 
 // Why the lock was not taken, for the diagnostic.
-std::array<char, sizeof "process -2147483648 has held its lock for 2147483647 ms"> lock_refusal{};
+std::array<char, sizeof "process -2147483648 has held its lock for -9223372036854775808 ms"> lock_refusal{};
 
-// When a call began to wait for the call log, in monotonic nanoseconds.
+// When a call began to wait for the call log, on the monotonic clock.
 struct wait_start {
-    std::int64_t ns;
+    timespec time;
 };
 
 // Takes the write lock on the whole of the regular file open at file: a
@@ -437,7 +449,7 @@ const char *lock_call_log(int file, wait_start waited_since)
     whole.l_whence = SEEK_SET;
     bool holder_seen = false;
     pid_t holder = 0;
-    std::int64_t held_since = 0;
+    timespec held_since{};
     constexpr long first_pause_ns = 100000;
     constexpr long longest_pause_ns = 10000000;
     long pause_ns = first_pause_ns;
@@ -455,22 +467,22 @@ const char *lock_call_log(int file, wait_start waited_since)
         if (held.l_type == F_UNLCK) {
             continue; // let go in between
         }
-        const std::int64_t now = monotonic_ns();
+        const timespec now = monotonic_now();
         if (!holder_seen || held.l_pid != holder) {
             holder_seen = true;
             holder = held.l_pid;
             held_since = now;
         }
-        if (now - held_since >= lock_holder_bound_ms * ns_per_ms) {
+        const long held_ms = ms_between(held_since, now);
+        if (held_ms >= lock_holder_bound_ms) {
             (void)std::snprintf(lock_refusal.data(), lock_refusal.size(),
-                                "process %d has held its lock for %" PRId64 " ms", static_cast<int>(holder),
-                                (now - held_since) / ns_per_ms);
+                                "process %d has held its lock for %ld ms", static_cast<int>(holder), held_ms);
             return lock_refusal.data();
         }
-        if (now - waited_since.ns >= lock_wait_bound_ms * ns_per_ms) {
-            (void)std::snprintf(lock_refusal.data(), lock_refusal.size(),
-                                "its lock was not free for %" PRId64 " ms",
-                                (now - waited_since.ns) / ns_per_ms);
+        const long waited_ms = ms_between(waited_since.time, now);
+        if (waited_ms >= lock_wait_bound_ms) {
+            (void)std::snprintf(lock_refusal.data(), lock_refusal.size(), "its lock was not free for %ld ms",
+                                waited_ms);
             return lock_refusal.data();
         }
         const timespec pause{.tv_sec = 0, .tv_nsec = pause_ns};
@@ -517,7 +529,7 @@ void close_log(const open_log &log)
 // open, else why not.
 const char *open_call_log(const char *path, open_log *log)
 {
-    const wait_start waited_since{monotonic_ns()};
+    const wait_start waited_since{monotonic_now()};
     for (;;) {
         const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
         if (file < 0) {
@@ -556,7 +568,7 @@ const char *open_call_log(const char *path, open_log *log)
         if (stat_error != ENOENT && stat_error != 0) {
             return std::strerror(stat_error);
         }
-        if (monotonic_ns() - waited_since.ns >= lock_wait_bound_ms * ns_per_ms) {
+        if (ms_between(waited_since.time, monotonic_now()) >= lock_wait_bound_ms) {
             return "its name kept leading to another file";
         }
     }

@@ -38,9 +38,9 @@ constexpr std::int32_t longest_hold_ms = 5000;
 constexpr const char *call_log_variable = "WAVEGEN_SIM_CALL_LOG";
 // How long a call waits for the lock on a call log that is a regular
 // file: while no one process holds it for this long...
-constexpr std::int64_t lock_holder_bound_ms = 500;
+constexpr long lock_holder_bound_ms = 2000;
 // ...and no longer than this in all; then it fails as if unwritable.
-constexpr std::int64_t lock_wait_bound_ms = 5000;
+constexpr long lock_wait_bound_ms = 10000;
 // The generator's limits, MIN:MAX inclusive, in hertz and in microvolts
 // peak to peak, and the status of a set-up beyond either; no limit when
 // unset, as the simulation knows no instrument's own.
