@@ -429,11 +429,6 @@ long ms_between(const timespec &since, const timespec &now)
 // Why the lock was not taken, for the diagnostic.
 std::array<char, sizeof "process -2147483648 has held its lock for -9223372036854775808 ms"> lock_refusal{};
 
-// When a call began to wait for the call log, on the monotonic clock.
-struct wait_start {
-    timespec time;
-};
-
 // Takes the write lock on the whole of the regular file open at file: a
 // POSIX record lock, which flock(2) locks, and so a caller's flock(1)
 // around the run, never conflict with on Linux. No lock call takes a time
@@ -442,7 +437,7 @@ struct wait_start {
 // the wait has not reached lock_wait_bound_ms since waited_since. A signal
 // that a handler catches only cuts one pause short. nullptr once taken, or
 // when the file system takes no locks, else why not.
-const char *lock_call_log(int file, wait_start waited_since)
+const char *lock_call_log(int file, const timespec &waited_since)
 {
     record_lock whole{};
     whole.l_type = F_WRLCK;
@@ -479,7 +474,7 @@ const char *lock_call_log(int file, wait_start waited_since)
                                 "process %d has held its lock for %ld ms", static_cast<int>(holder), held_ms);
             return lock_refusal.data();
         }
-        const long waited_ms = ms_between(waited_since.time, now);
+        const long waited_ms = ms_between(waited_since, now);
         if (waited_ms >= lock_wait_bound_ms) {
             (void)std::snprintf(lock_refusal.data(), lock_refusal.size(), "its lock was not free for %ld ms",
                                 waited_ms);
@@ -529,7 +524,7 @@ void close_log(const open_log &log)
 // open, else why not.
 const char *open_call_log(const char *path, open_log *log)
 {
-    const wait_start waited_since{monotonic_now()};
+    const timespec waited_since = monotonic_now();
     for (;;) {
         const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
         if (file < 0) {
@@ -568,7 +563,7 @@ const char *open_call_log(const char *path, open_log *log)
         if (stat_error != ENOENT && stat_error != 0) {
             return std::strerror(stat_error);
         }
-        if (ms_between(waited_since.time, monotonic_now()) >= lock_wait_bound_ms) {
+        if (ms_between(waited_since, monotonic_now()) >= lock_wait_bound_ms) {
             return "its name kept leading to another file";
         }
     }
@@ -584,8 +579,7 @@ const char *write_call_log_line(const char *path, record &line, int formatted_le
         return "the call's line is too long";
     }
     const auto used = static_cast<std::size_t>(formatted_length);
-    timespec now{};
-    (void)clock_gettime(CLOCK_MONOTONIC, &now); // NOLINT(misc-include-cleaner): <time.h> has it
+    const timespec now = monotonic_now();
     const int stamp = std::snprintf(line.data() + used, line.size() - used, " time=%lld.%09ld\n",
                                     static_cast<long long>(now.tv_sec), now.tv_nsec);
     if (stamp < 0 || static_cast<std::size_t>(stamp) >= line.size() - used) {

@@ -4,7 +4,8 @@
 # Installs a build into a fresh prefix as a user would, under a umask that
 # lets no one else read, and checks what lands there: the program and its
 # manual page by default, wavegen-sim, its masquerade folder and its
-# manual page only when asked for, folders that anyone may read, and no run path into the build tree.
+# manual page only when asked for, folders that anyone may read, and no
+# run path into the build tree.
 # The build is one of its own, made as the suite's is: CMake writes the
 # record of an install into the build folder, and the user's own folder,
 # whose record undoes their install, is never written to.

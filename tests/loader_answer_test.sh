@@ -44,8 +44,7 @@ fi
 # The system's library folder, in which the loader finds the C library,
 # as it lists it with the stand-in's folder given: below /usr, which the
 # overlay covers, or the machine's own would be written to.
-interpreter=$("$readelf" --program-headers --wide "$driver_probe" |
-    sed -n 's/.*\[Requesting program interpreter: \(.*\)\]$/\1/p')
+interpreter=$(program_interpreter "$readelf" "$driver_probe")
 c_library=$(env -i LD_LIBRARY_PATH="$(dirname "$vendor_driver")" "$interpreter" --list "$driver_probe" |
     sed -n 's/^[[:space:]]*libc\.so\.6 => \(.*\) (0x[0-9a-f]*)$/\1/p')
 system_libdir=$(dirname "$(readlink -f "$c_library")")

@@ -86,6 +86,16 @@ fi
 # environment.
 unset LD_PRELOAD LD_AUDIT
 
+# program_interpreter READELF PROGRAM: the loader that PROGRAM names, its
+# path as the program has it.
+program_interpreter() {
+    local interpreter
+    interpreter=$("$1" --program-headers --wide "$2" |
+        sed -n 's/.*\[Requesting program interpreter: \(.*\)\]$/\1/p')
+    [ -n "$interpreter" ] || fail "$2 names no program interpreter"
+    echo "$interpreter"
+}
+
 # bound_driver READELF PROGRAM: the libps2000a.so.2 that the loader would
 # bind for PROGRAM started from an empty environment, as the tests start
 # it, in the loader's own words: its path, or "none" where the loader finds
@@ -93,13 +103,9 @@ unset LD_PRELOAD LD_AUDIT
 # itself (ld.so --list, through the emulator for a cross build), which maps
 # the libraries but runs none of their code: no search of our own could
 # follow its caches, preloads, run paths and hardware folders as it does.
-# Run as the program: from the environment of the caller's choosing, with
-# the emulator's words first for a cross build.
 bound_driver() {
     local readelf=$1 program=$2 interpreter root="" listed status=0 i
-    interpreter=$("$readelf" --program-headers --wide "$program" |
-        sed -n 's/.*\[Requesting program interpreter: \(.*\)\]$/\1/p')
-    [ -n "$interpreter" ] || fail "$program names no program interpreter"
+    interpreter=$(program_interpreter "$readelf" "$program") || exit 1
     # The emulator opens the program that it is given as it is named; the
     # target's loader is below its -L folder.
     for ((i = 0; i + 1 < ${#target_emulator[@]}; i++)); do
