@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
         ps2000aCloseUnit(handle);
         return 1;
     }
-    sleep(5);
+    sleep(WAVEGEN_HOLD_SECONDS);
     ps2000aCloseUnit(handle);
     puts("Done");
     return 0;

@@ -29,9 +29,9 @@ constexpr const char *siggen_status_variable = "WAVEGEN_SIM_SIGGEN_STATUS";
 constexpr const char *close_status_variable = "WAVEGEN_SIM_CLOSE_STATUS";
 constexpr const char *handle_variable = "WAVEGEN_SIM_HANDLE";
 // The hold's length in wavegen-sim, in milliseconds, in place of the
-// program's five seconds; wavegen on the library holds its own.
+// program's own, which is the longest; wavegen on the library holds its own.
 constexpr const char *hold_variable = "WAVEGEN_SIM_HOLD_MS";
-constexpr std::int32_t longest_hold_ms = 5000;
+constexpr std::int32_t longest_hold_ms = WAVEGEN_HOLD_SECONDS * 1000;
 // A file to which every call appends one line, or none when unset or
 // empty; a call whose line cannot be written fails with
 // status_log_unwritable.

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr unsigned hold_seconds = 5;
+constexpr unsigned hold_seconds = WAVEGEN_HOLD_SECONDS; // the build names it
 
 // A standard stream left closed by the caller would lend its number to the
 // next file opened, the driver's own files among them, and our lines would

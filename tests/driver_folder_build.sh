@@ -21,7 +21,7 @@ scratch=''
 scratch_folder scratch driver-folder
 work="$scratch/it's a folder for \$HOME"
 mkdir -p "$work/driver"
-cp "$vendor_driver" "$work/driver/libps2000a.so.2"
+cp "$vendor_driver" "$work/driver/$driver_soname"
 
 cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DWAVEGEN_BUILD_TESTS=OFF -DWAVEGEN_DRIVER_DIR="$work/driver" "$@" >/dev/null
@@ -50,11 +50,11 @@ done
 # own, and not kept: the next configure without the option builds against
 # the simulated driver.
 mkdir "$work/no driver"
-cp "$vendor_driver" "$work/no driver/libps2000a.so"
+cp "$vendor_driver" "$work/no driver/${driver_soname%.*}"
 status=0
 refusal=$(cmake -S "$source_dir" -B "$work/refused" -G Ninja -DWAVEGEN_BUILD_TESTS=OFF \
     -DWAVEGEN_DRIVER_DIR="$work/no driver" "$@" 2>&1 >/dev/null) || status=$?
-if [ "$status" -eq 0 ] || [[ "$refusal" != "CMake Error at "*"without libps2000a.so.2: $work/no driver"* ]] ||
+if [ "$status" -eq 0 ] || [[ "$refusal" != "CMake Error at "*"without $driver_soname: $work/no driver"* ]] ||
     [[ "$refusal" == *NOTFOUND* ]]; then
     fail "configure with a folder without the driver exited $status: $refusal"
 fi

@@ -121,7 +121,7 @@ std::vector<std::string> needed_libraries(const std::string &file)
 
 TEST(ProgramLinking, NeedsOnlyTheDriverAndTheCLibrary)
 {
-    EXPECT_THAT(needed_libraries(WAVEGEN_PROGRAM), UnorderedElementsAre("libps2000a.so.2", "libc.so.6"));
+    EXPECT_THAT(needed_libraries(WAVEGEN_PROGRAM), UnorderedElementsAre(WAVEGEN_DRIVER_SONAME, "libc.so.6"));
 }
 
 TEST(ProgramLinking, BindsTheThreeDriverCallsToTheirSymbolVersion)
@@ -152,7 +152,7 @@ TEST(ProgramLinking, WithoutADriverTheLoaderRefusesToStartIt)
                                            test_support::inherited_sanitizer_settings(), dir);
     EXPECT_EQ(result.exit_status, 127);
     EXPECT_EQ(result.out, "") << "never a word, let alone Done, without an instrument";
-    EXPECT_THAT(result.err, testing::HasSubstr("libps2000a.so.2"));
+    EXPECT_THAT(result.err, testing::HasSubstr(WAVEGEN_DRIVER_SONAME));
 }
 
 // Bound at start-up, not at the first call: a driver that lacks a call
@@ -190,7 +190,7 @@ TEST(SimulationProgramLinking, HasNoDriverSymbolInItsDynamicTable)
 
 TEST(SimulatedDriverLinking, HasTheDriversSonameAndNoCppRuntime)
 {
-    EXPECT_THAT(dynamic_entries(SIMULATED_DRIVER_FILE, "SONAME"), testing::ElementsAre("libps2000a.so.2"));
+    EXPECT_THAT(dynamic_entries(SIMULATED_DRIVER_FILE, "SONAME"), testing::ElementsAre(WAVEGEN_DRIVER_SONAME));
     EXPECT_THAT(needed_libraries(SIMULATED_DRIVER_FILE), testing::ElementsAre("libc.so.6"));
 }
 

@@ -59,14 +59,14 @@ other_word_size_library=$(ls /usr/lib32/libc.so.6 2>/dev/null || true)
 layouts=(system_folder tls_hardware_folder glibc_hwcaps_link preload_by_another_name
     usr_lib64 usr_lib32 commented_preload dangling_link text_file stale_cache_entry
     other_word_size_copy other_word_size_cache_entry)
-system_folder() { cp "$vendor_driver" "$system_libdir/libps2000a.so.2"; }
+system_folder() { cp "$vendor_driver" "$system_libdir/$driver_soname"; }
 tls_hardware_folder() {
     mkdir -p "$system_libdir/tls/x86_64/x86_64"
-    cp "$vendor_driver" "$system_libdir/tls/x86_64/x86_64/libps2000a.so.2"
+    cp "$vendor_driver" "$system_libdir/tls/x86_64/x86_64/$driver_soname"
 }
 glibc_hwcaps_link() {
     mkdir -p "$work/hwcaps/x86-64-v2"
-    cp "$vendor_driver" "$work/hwcaps/x86-64-v2/libps2000a.so.2"
+    cp "$vendor_driver" "$work/hwcaps/x86-64-v2/$driver_soname"
     rm -rf "$system_libdir/glibc-hwcaps"
     ln -s "$work/hwcaps" "$system_libdir/glibc-hwcaps"
 }
@@ -74,22 +74,22 @@ preload_by_another_name() {
     cp "$vendor_driver" "$work/picoscope-driver.so"
     echo "$work/picoscope-driver.so" >/etc/ld.so.preload
 }
-usr_lib64() { mkdir -p /usr/lib64 && cp "$vendor_driver" /usr/lib64/libps2000a.so.2; }
-usr_lib32() { mkdir -p /usr/lib32 && cp "$vendor_driver" /usr/lib32/libps2000a.so.2; }
+usr_lib64() { mkdir -p /usr/lib64 && cp "$vendor_driver" "/usr/lib64/$driver_soname"; }
+usr_lib32() { mkdir -p /usr/lib32 && cp "$vendor_driver" "/usr/lib32/$driver_soname"; }
 commented_preload() {
-    cp "$vendor_driver" "$work/libps2000a.so.2"
-    echo "# $work/libps2000a.so.2" >/etc/ld.so.preload
+    cp "$vendor_driver" "$work/$driver_soname"
+    echo "# $work/$driver_soname" >/etc/ld.so.preload
 }
-dangling_link() { ln -s "$work/gone/libps2000a.so.2" "$system_libdir/libps2000a.so.2"; }
-text_file() { echo "libps2000a.so.2: see the vendor's installer" >"$system_libdir/libps2000a.so.2"; }
+dangling_link() { ln -s "$work/gone/$driver_soname" "$system_libdir/$driver_soname"; }
+text_file() { echo "$driver_soname: see the vendor's installer" >"$system_libdir/$driver_soname"; }
 stale_cache_entry() {
-    mkdir -p "$work/vendor" && cp "$vendor_driver" "$work/vendor/libps2000a.so.2"
+    mkdir -p "$work/vendor" && cp "$vendor_driver" "$work/vendor/$driver_soname"
     echo "$work/vendor" >/etc/ld.so.conf.d/vendor.conf && ldconfig -X
-    rm "$work/vendor/libps2000a.so.2"
+    rm "$work/vendor/$driver_soname"
 }
-other_word_size_copy() { cp "$other_word_size_library" "$system_libdir/libps2000a.so.2"; }
+other_word_size_copy() { cp "$other_word_size_library" "$system_libdir/$driver_soname"; }
 other_word_size_cache_entry() {
-    mkdir -p "$work/vendor" && cp "$other_word_size_library" "$work/vendor/libps2000a.so.2"
+    mkdir -p "$work/vendor" && cp "$other_word_size_library" "$work/vendor/$driver_soname"
     echo "$work/vendor" >/etc/ld.so.conf.d/vendor.conf && ldconfig -X
 }
 

@@ -43,9 +43,9 @@ if [ -z "$cache_reason" ] && [ -z "${WAVEGEN_ISOLATION_TEST_CACHE:-}" ]; then
     printf '%s\n' "$vendor_driver_dir" >"$cache_dir/ld.so.conf"
     # -X: no link in the machine's folders is made or changed.
     ldconfig -X -C "$cache_dir/ld.so.cache" -f "$cache_dir/ld.so.conf"
-    cached=$(ldconfig -C "$cache_dir/ld.so.cache" -p | sed -n 's/^[[:space:]]*libps2000a\.so\.2 .* => //p')
-    if [ "$cached" != "$vendor_driver_dir/libps2000a.so.2" ]; then
-        cache_reason="a loader cache made here holds another libps2000a.so.2 beside the stand-in: ${cached//$'\n'/, }"
+    cached=$(ldconfig -C "$cache_dir/ld.so.cache" -p | sed -n "s/^[[:space:]]*${driver_soname//./\\.} .* => //p")
+    if [ "$cached" != "$vendor_driver_dir/$driver_soname" ]; then
+        cache_reason="a loader cache made here holds another $driver_soname beside the stand-in: ${cached//$'\n'/, }"
     elif grep -qs . /etc/ld.so.preload; then
         cache_reason="/etc/ld.so.preload names libraries that every program loads"
     fi
@@ -106,7 +106,7 @@ fi
 beside=$work/beside
 for folder in "" x86_64 aarch64 tls glibc-hwcaps/x86-64-v2 glibc-hwcaps/x86-64-v3; do
     mkdir -p "$beside/$folder"
-    cp "$vendor_driver_dir/libps2000a.so.2" "$beside/$folder/"
+    cp "$vendor_driver_dir/$driver_soname" "$beside/$folder/"
 done
 cp "$wavegen_sim" "$beside/wavegen-sim"
 # Privileged copies, root's own, in a folder where only root may write.
@@ -134,7 +134,7 @@ set_up() {
     "with the stand-in preloaded by the caller")
         # By its name alone, which the loader finds on LD_LIBRARY_PATH: a
         # path would be split at any space in it.
-        command=(env LD_PRELOAD=libps2000a.so.2 "$wavegen_sim")
+        command=(env LD_PRELOAD="$driver_soname" "$wavegen_sim")
         vendor_loads=yes
         skip_reason=$preload_reason ;;
     "set-user-ID root, run by nobody" | "set-group-ID root, run by nobody" | "with a file capability, run by nobody" | \

@@ -96,7 +96,7 @@ program_interpreter() {
     echo "$interpreter"
 }
 
-# bound_driver READELF PROGRAM: the libps2000a.so.2 that the loader would
+# bound_driver READELF PROGRAM: the driver, by its soname, that the loader would
 # bind for PROGRAM started from an empty environment, as the tests start
 # it, in the loader's own words: its path, or "none" where the loader finds
 # none or refuses what it finds, and so starts nothing. The loader is asked
@@ -104,7 +104,7 @@ program_interpreter() {
 # the libraries but runs none of their code: no search of our own could
 # follow its caches, preloads, run paths and hardware folders as it does.
 bound_driver() {
-    local readelf=$1 program=$2 interpreter root="" listed status=0 i
+    local readelf=$1 program=$2 interpreter root="" listed status=0 i soname_pattern=${driver_soname//./\\.}
     interpreter=$(program_interpreter "$readelf" "$program") || exit 1
     # The emulator opens the program that it is given as it is named; the
     # target's loader is below its -L folder.
@@ -113,34 +113,51 @@ bound_driver() {
     done
     listed=$(env -i "${target_emulator[@]}" "$root$interpreter" --list "$program" 2>&1) || status=$?
     local bound
-    bound=$(sed -n 's/^[[:space:]]*libps2000a\.so\.2 => \(.*\) (0x[0-9a-f]*)$/\1/p' <<<"$listed")
+    bound=$(sed -n "s/^[[:space:]]*$soname_pattern => \\(.*\\) (0x[0-9a-f]*)\$/\\1/p" <<<"$listed")
     # A driver that is preloaded binds the program's need of it by its
     # soname, and the list shows it by its path alone.
     local object
     while [ -z "$bound" ] && read -r object; do
-        ! "$readelf" --dynamic --wide "$object" 2>/dev/null | grep -q '(SONAME).*\[libps2000a\.so\.2\]' ||
+        ! "$readelf" --dynamic --wide "$object" 2>/dev/null | grep -q "(SONAME).*\\[$soname_pattern\\]" ||
             bound=$object
     done < <(sed -n 's/^[[:space:]]*\(\/[^ ]*\) (0x[0-9a-f]*)$/\1/p' <<<"$listed")
     if [ -n "$bound" ]; then
         echo "$bound"
-    elif [ "$status" -ne 0 ] && grep -q 'error while loading shared libraries: .*libps2000a\.so\.2: ' <<<"$listed"; then
+    elif [ "$status" -ne 0 ] && grep -q "error while loading shared libraries: .*$soname_pattern: " <<<"$listed"; then
         echo none
     else
-        fail "the loader's list for $program names no libps2000a.so.2: $listed"
+        fail "the loader's list for $program names no $driver_soname: $listed"
     fi
+}
+
+# The driver's soname, as the build names it.
+# shellcheck disable=SC2034 # for the scripts that source this
+driver_soname=$(sed -n 's/^set(WAVEGEN_DRIVER_SONAME \([^ )]*\))$/\1/p' \
+    "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt")
+[ -n "$driver_soname" ] || fail "CMakeLists.txt names no WAVEGEN_DRIVER_SONAME"
+
+# expected_text NAME [FREQ AMPL [STATUS]]: the text of NAME in
+# expected_output.txt, with those numbers put in, as $(...) gives it: its
+# last newline dropped.
+expected_text() {
+    local text
+    text=$(sed -n "s/^$1\t//p" "$(dirname "${BASH_SOURCE[0]}")/expected_output.txt")
+    [ -n "$text" ] || fail "expected_output.txt has no $1"
+    text=${text//FREQ/${2:-}} text=${text//AMPL/${3:-}} text=${text//STATUS/${4:-}}
+    printf '%b' "$text"
 }
 
 # What wavegen prints when called without arguments. It needs no unit, yet
 # proves that the loader found and bound a driver: the program binds every
 # driver call at start-up, and without them it does not start.
 # shellcheck disable=SC2034 # for the scripts that source this
-usage_text=$'Usage:\n\twavegen freq ampl'
+usage_text=$(expected_text usage_text)
 
 # A complete run of wavegen 440 500: what it prints, and the functions
 # that it calls, as the call log's lines begin, each followed by a space.
 # shellcheck disable=SC2034 # for the scripts that source this
-complete_run_output=$'Found freq, ample = 440 500\nDone'
-complete_run_calls="ps2000aOpenUnit ps2000aSetSigGenBuiltIn ps2000aCloseUnit "
+complete_run_output=$(expected_text echo_line 440 500 && expected_text done_line)
+complete_run_calls="$(expected_text complete_run_calls) "
 # expect_complete_run_log LOG: the call log LOG holds one complete run.
 expect_complete_run_log() {
     [ "$(cut -d' ' -f1 "$1" | tr '\n' ' ')" = "$complete_run_calls" ] ||
@@ -150,7 +167,7 @@ expect_complete_run_log() {
 # A run against the simulated driver told that no unit is connected
 # (WAVEGEN_SIM_OPEN_STATUS=3), as wavegen prints it for 440 500.
 # shellcheck disable=SC2034 # for the scripts that source this
-no_unit_output=$'Found freq, ample = 440 500\nFailed to open picoscope with 3'
+no_unit_output=$(expected_text echo_line 440 500 && expected_text open_failure_line 440 500 3)
 
 # expect_masquerade_run FOLDER SCRATCH: with wavegen-sim's masquerade
 # folder FOLDER first on PATH, a script that runs plain wavegen runs the

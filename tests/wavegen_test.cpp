@@ -7,10 +7,12 @@
 // wavegen on the simulated driver's library, and wavegen-sim, which has it
 // compiled in. The rows of what only wavegen-sim does (its shortened hold,
 // its ranges, the call log's clock) run against wavegen-sim alone.
+#include "expected_output.hpp"
 #include "simulated_driver.hpp"
 #include "target_emulator.hpp"
 #include "wavegen_on_simulated_driver.hpp"
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -18,9 +20,11 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <time.h> // NOLINT(modernize-deprecated-headers): clock_gettime is POSIX's, not in <ctime>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,14 +39,44 @@ using test_support::wavegen_on_simulated_driver;
 using testing::ElementsAre;
 namespace sim = simulated_driver;
 
-const std::string usage_text = "Usage:\n\twavegen freq ampl\n";
-const std::string open_call = "ps2000aOpenUnit";
-const std::string siggen_call = "ps2000aSetSigGenBuiltIn";
-const std::string close_call = "ps2000aCloseUnit";
+// A line that the tests expect, with the run's numbers put in for its
+// placeholders.
+std::string filled(std::string_view line, const std::string &freq, const std::string &ampl,
+                   const std::string &status = "")
+{
+    std::string text(line);
+    const std::array<std::pair<std::string_view, std::string_view>, 3> values{
+        {{"FREQ", freq}, {"AMPL", ampl}, {"STATUS", status}}};
+    for (const auto &[placeholder, value] : values) {
+        for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
+            text.replace(at, placeholder.size(), value);
+            at += value.size();
+        }
+    }
+    return text;
+}
+
+std::vector<std::string> words(std::string_view text)
+{
+    std::vector<std::string> found;
+    std::istringstream stream{std::string(text)};
+    for (std::string word; stream >> word;) {
+        found.push_back(word);
+    }
+    return found;
+}
+
+const std::string usage_text{expected_output::usage_text};
+const std::string done_line{expected_output::done_line};
+// A complete run calls open, set-up and close, in that order.
+const std::vector<std::string> complete_run_calls = words(expected_output::complete_run_calls);
+const std::string open_call = complete_run_calls.at(0);
+const std::string siggen_call = complete_run_calls.at(1);
+const std::string close_call = complete_run_calls.at(2);
 
 std::string echo_line(const std::string &freq, const std::string &ampl)
 {
-    return "Found freq, ample = " + freq + " " + ampl + "\n";
+    return filled(expected_output::echo_line, freq, ampl);
 }
 
 // Every call record time is monotonic nanoseconds.
@@ -149,7 +183,7 @@ TEST_P(Conversion, EchoesAndPassesOnTheValueRead)
 
     const std::string shown = std::to_string(value);
     EXPECT_TRUE(
-        failed_run(result, echo_line(shown, shown) + "Failed to configure signal generator with 13\n"));
+        failed_run(result, echo_line(shown, shown) + filled(expected_output::siggen_failure_line, shown, shown, "13")));
     const auto calls = driver.calls();
     ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
     EXPECT_EQ(std::stof(calls[1].at("start_frequency")), static_cast<float>(value));
@@ -247,7 +281,7 @@ TEST_P(Handle, FromOpenGoesUnchangedToSetUpAndClose)
     const run_result result = driver.run({"440", "500"});
 
     EXPECT_TRUE(
-        failed_run(result, echo_line("440", "500") + "Failed to configure signal generator with 13\n"));
+        failed_run(result, echo_line("440", "500") + filled(expected_output::siggen_failure_line, "440", "500", "13")));
     const auto calls = driver.calls();
     ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
     EXPECT_EQ(calls[0].at("handle"), handle);
@@ -267,13 +301,13 @@ const std::string unit_handle = "42";
 
 std::string open_failure(ps2000a_status status)
 {
-    return echo_line("440", "500") + "Failed to open picoscope with " + std::to_string(status) + "\n";
+    return echo_line("440", "500") + filled(expected_output::open_failure_line, "440", "500", std::to_string(status));
 }
 
 std::string set_up_failure(ps2000a_status status)
 {
-    return echo_line("440", "500") + "Failed to configure signal generator with " + std::to_string(status) +
-           "\n";
+    return echo_line("440", "500") +
+           filled(expected_output::siggen_failure_line, "440", "500", std::to_string(status));
 }
 
 // Each row of these tables has a name, which names its test after the
@@ -492,11 +526,11 @@ TEST_P(GeneratorRange, RefusesASetUpOutsideEitherRangeAndNoOther)
 
     const std::string echo = echo_line(row.freq, row.ampl);
     if (row.status == 0) {
-        EXPECT_EQ(result.out, echo + "Done\n");
+        EXPECT_EQ(result.out, echo + done_line);
         EXPECT_EQ(result.exit_status, 0);
     } else {
         EXPECT_EQ(result.out,
-                  echo + "Failed to configure signal generator with " + std::to_string(row.status) + "\n");
+                  echo + filled(expected_output::siggen_failure_line, row.freq, row.ampl, std::to_string(row.status)));
         EXPECT_EQ(result.exit_status, 1);
     }
     EXPECT_EQ(result.err, "");
@@ -560,7 +594,7 @@ TEST_P(CompleteRun, HoldsFiveSecondsClosesAndSaysDone)
 
     const run_result result = driver.run({"440", "500"});
 
-    EXPECT_EQ(result.out, echo_line("440", "500") + "Done\n");
+    EXPECT_EQ(result.out, echo_line("440", "500") + done_line);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.terminating_signal, 0);
     EXPECT_EQ(result.exit_status, 0);
@@ -592,7 +626,7 @@ TEST_P(ShortenedHold, HoldsTheSettingsMillisecondsClosesAndSaysDone)
 
     const run_result result = driver.run({"440", "500"});
 
-    EXPECT_EQ(result.out, echo_line("440", "500") + "Done\n");
+    EXPECT_EQ(result.out, echo_line("440", "500") + done_line);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_GE(result.elapsed, hold);

@@ -18,6 +18,7 @@ set -euo pipefail
 checkout=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$checkout/.ci/lab-pc/lab_pc.sh"
 source "$checkout/.ci/doc_blocks.sh"
+source "$checkout/tests/test_support.sh"
 release=$1
 
 apt-get update -q >/dev/null
@@ -27,16 +28,16 @@ apt-get install -q -y --no-install-recommends $(doc_packages "to build, test and
 
 mkdir -p "$(dirname "$LAB_PC_RECORD")"
 install -m 666 /dev/null "$LAB_PC_RECORD"
-stand_in=$(mktemp -d)/libps2000a.so.2
+stand_in=$(mktemp -d)/$driver_soname
 gcc -std=c11 -O2 -Wall -Wextra -Werror -fPIC -shared -I"$checkout/driver_interface" \
     -DRECORD_FILE="\"$LAB_PC_RECORD\"" -Wl,--version-script="$checkout/simulated_driver/ps2000a.map" \
-    -Wl,-soname,libps2000a.so.2 -o "$stand_in" "$checkout/.ci/lab-pc/vendor_driver.c"
+    -Wl,-soname,"$driver_soname" -o "$stand_in" "$checkout/.ci/lab-pc/vendor_driver.c"
 install -m 644 -D -t "/usr/lib/$(gcc -print-multiarch)" "$stand_in"
 install -m 644 -D -t /usr/local/lib "$stand_in"
 install -m 644 -D -t "$LAB_PC_DRIVER_DIR" "$stand_in"
 bash -euo pipefail -c "$(as_root "driver folder command")" >/dev/null
 echo "export LD_LIBRARY_PATH=$LAB_PC_DRIVER_DIR" >"$LAB_PC_PROFILE"
-echo "the loader's cache: $(ldconfig -p | grep -c 'libps2000a\.so\.2 ') entries for libps2000a.so.2"
+echo "the loader's cache: $(ldconfig -p | grep -cF " $driver_soname ") entries for $driver_soname"
 
 bash "$checkout/.ci/in-tree/add-user.sh" "$checkout"
 
@@ -45,7 +46,6 @@ install -m 644 -D -t "$LAB_PC_SOURCE" "$release"/*.dsc "$release"/*.tar.xz
 # The fixture: the packaged wavegen, run as a user runs it, reaches the
 # stand-in, which every command after this must never reach.
 export LD_LIBRARY_PATH=$LAB_PC_DRIVER_DIR
-source "$checkout/tests/test_support.sh"
 expect_run 0 "$complete_run_output" wavegen 440 500
 read -r -a calls <<<"$complete_run_calls"
 expected=$(printf '%s\n' "loaded by /usr/bin/wavegen" "${calls[@]}")
