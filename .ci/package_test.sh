@@ -9,7 +9,7 @@
 # preloaded.
 set -euo pipefail
 tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests" && pwd)
-source "$(dirname "${BASH_SOURCE[0]}")/release_support.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # Named inputs, each NAME=VALUE:
 #   packages           the folder that holds the packages
 #   architecture       the Debian architecture of those to check

@@ -39,8 +39,10 @@ constexpr const char *call_log_variable = "WAVEGEN_SIM_CALL_LOG";
 // How long a call waits for the lock on a call log that is a regular
 // file: while no one process holds it for this long...
 constexpr long lock_holder_bound_ms = 2000;
-// ...and no longer than this in all; then it fails as if unwritable.
-constexpr long lock_wait_bound_ms = 10000;
+// ...and no longer than this in all, while it passes from holder to
+// holder; then it fails as if unwritable. A thousand runs at once under an
+// ARM emulator on two busy cores waited more than 10 s for their turn.
+constexpr long lock_wait_bound_ms = 60000;
 // The generator's limits, MIN:MAX inclusive, in hertz and in microvolts
 // peak to peak, and the status of a set-up beyond either; no limit when
 // unset, as the simulation knows no instrument's own.

@@ -5,7 +5,7 @@
 # clone at /root/wavegen.
 set -euo pipefail
 cd /root/wavegen
-source "$(dirname "${BASH_SOURCE[0]}")/../doc_blocks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 # shellcheck disable=SC2046 # a list of packages
 apt-get install -q -y --no-install-recommends $(doc_packages "for the contributor checks") >/dev/null
 bash -euo pipefail -c "$contributor_checks_command"

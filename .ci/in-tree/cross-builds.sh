@@ -8,7 +8,7 @@
 # package of it and every cross tool, and whatever was installed before
 # still is; then autopkgtest. The ARM packages are left in /root/release.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../doc_blocks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 installed() { dpkg-query -W -f '${db:Status-Abbrev}${binary:Package} ${Version}\n' | sed -n 's/^ii *//p' | sort; }
 apt-get update -q >/dev/null
 installed >installed-before

@@ -7,7 +7,7 @@
 set -euo pipefail
 echo "Debian $(cat /etc/debian_version)"
 cd /root/wavegen
-source "$(dirname "${BASH_SOURCE[0]}")/../doc_blocks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 apt-get update -q >/dev/null
 # shellcheck disable=SC2046 # a list of packages
 apt-get install -q -y --no-install-recommends $(doc_packages "to build, test and package") >/dev/null

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The wavegen developers
 # SPDX-License-Identifier: MIT
-# CONTRIBUTING.md's contributor checks, on the lab PC as root.
+# The arm64 suite of the shared arm64 build (make_arm_build in lib.sh), under qemu.
 set -Eeuo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
-on_lab_pc root "contributor checks command"
+cd "$(build_dir arm64)/.."
+ctest --preset arm64
