@@ -79,6 +79,16 @@ std::string echo_line(const std::string &freq, const std::string &ampl)
     return filled(expected_output::echo_line, freq, ampl);
 }
 
+std::string open_failed_line(ps2000a_status status)
+{
+    return filled(expected_output::open_failure_line, "", "", std::to_string(status));
+}
+
+std::string set_up_failed_line(ps2000a_status status)
+{
+    return filled(expected_output::siggen_failure_line, "", "", std::to_string(status));
+}
+
 // Every call record time is monotonic nanoseconds.
 std::chrono::nanoseconds between(const driver_call &earlier, const driver_call &later)
 {
@@ -182,8 +192,7 @@ TEST_P(Conversion, EchoesAndPassesOnTheValueRead)
     const run_result result = driver.run({argument, argument});
 
     const std::string shown = std::to_string(value);
-    EXPECT_TRUE(
-        failed_run(result, echo_line(shown, shown) + filled(expected_output::siggen_failure_line, shown, shown, "13")));
+    EXPECT_TRUE(failed_run(result, echo_line(shown, shown) + set_up_failed_line(13)));
     const auto calls = driver.calls();
     ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
     EXPECT_EQ(std::stof(calls[1].at("start_frequency")), static_cast<float>(value));
@@ -280,8 +289,7 @@ TEST_P(Handle, FromOpenGoesUnchangedToSetUpAndClose)
 
     const run_result result = driver.run({"440", "500"});
 
-    EXPECT_TRUE(
-        failed_run(result, echo_line("440", "500") + filled(expected_output::siggen_failure_line, "440", "500", "13")));
+    EXPECT_TRUE(failed_run(result, echo_line("440", "500") + set_up_failed_line(13)));
     const auto calls = driver.calls();
     ASSERT_THAT(function_names(calls), ElementsAre(open_call, siggen_call, close_call));
     EXPECT_EQ(calls[0].at("handle"), handle);
@@ -301,13 +309,12 @@ const std::string unit_handle = "42";
 
 std::string open_failure(ps2000a_status status)
 {
-    return echo_line("440", "500") + filled(expected_output::open_failure_line, "440", "500", std::to_string(status));
+    return echo_line("440", "500") + open_failed_line(status);
 }
 
 std::string set_up_failure(ps2000a_status status)
 {
-    return echo_line("440", "500") +
-           filled(expected_output::siggen_failure_line, "440", "500", std::to_string(status));
+    return echo_line("440", "500") + set_up_failed_line(status);
 }
 
 // Each row of these tables has a name, which names its test after the
@@ -529,8 +536,7 @@ TEST_P(GeneratorRange, RefusesASetUpOutsideEitherRangeAndNoOther)
         EXPECT_EQ(result.out, echo + done_line);
         EXPECT_EQ(result.exit_status, 0);
     } else {
-        EXPECT_EQ(result.out,
-                  echo + filled(expected_output::siggen_failure_line, row.freq, row.ampl, std::to_string(row.status)));
+        EXPECT_EQ(result.out, echo + set_up_failed_line(row.status));
         EXPECT_EQ(result.exit_status, 1);
     }
     EXPECT_EQ(result.err, "");

@@ -62,8 +62,9 @@ first_wavegen() { PATH=/usr/local/bin:/usr/bin:/bin command -v wavegen || true; 
 
 packaged=""
 [ ! -x /usr/bin/wavegen ] || packaged=/usr/bin/wavegen
-prefix_before=$(find /usr/local | LC_ALL=C sort)
 run packages
+# Every file and folder below the prefix, for the uninstall to leave as it found.
+prefix_before=$(find /usr/local | LC_ALL=C sort)
 run "try command"
 run "install commands" "$install_umask"
 [ "$(first_wavegen)" = /usr/local/bin/wavegen ] || fail "after the install, PATH finds $(first_wavegen) first"
