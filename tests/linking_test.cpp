@@ -190,7 +190,8 @@ TEST(SimulationProgramLinking, HasNoDriverSymbolInItsDynamicTable)
 
 TEST(SimulatedDriverLinking, HasTheDriversSonameAndNoCppRuntime)
 {
-    EXPECT_THAT(dynamic_entries(SIMULATED_DRIVER_FILE, "SONAME"), testing::ElementsAre(WAVEGEN_DRIVER_SONAME));
+    const std::vector<std::string> sonames = dynamic_entries(SIMULATED_DRIVER_FILE, "SONAME");
+    EXPECT_THAT(sonames, testing::ElementsAre(WAVEGEN_DRIVER_SONAME));
     EXPECT_THAT(needed_libraries(SIMULATED_DRIVER_FILE), testing::ElementsAre("libc.so.6"));
 }
 

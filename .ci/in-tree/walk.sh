@@ -8,7 +8,8 @@
 # (after which /usr/local/bin's wavegen comes first on PATH), naming the
 # driver folder, testing one's own scripts with its example script, and
 # uninstalling, which leaves /usr/local as it found it; the user installs
-# under umask 077. Then BUILDING.md's and CONTRIBUTING.md's blocks named,
+# under umask 077. Its example session, run through the simulation, prints
+# what it shows. Then BUILDING.md's and CONTRIBUTING.md's blocks named,
 # in their documents' order: a build after the test command has nothing to
 # do, and the rebuild commands run in the folder that holds the source
 # package that the source package command made. The checkout is as clean
@@ -70,6 +71,14 @@ run "install commands" "$install_umask"
 [ "$(first_wavegen)" = /usr/local/bin/wavegen ] || fail "after the install, PATH finds $(first_wavegen) first"
 run "driver folder command"
 run "simulation install command" "$install_umask"
+# The README's example session, through the simulation's folder that its
+# test puts first on PATH: the lines that the session shows.
+session=$(doc_block "example session")
+# shellcheck disable=SC2016 # the block's own $PATH, as it is written
+masquerade_dir=$(doc_block "script test commands" | sed -n 's/^PATH=\([^:]*\):\$PATH .*/\1/p')
+[ "$(PATH="$masquerade_dir:$PATH" WAVEGEN_SIM_HOLD_MS=0 bash -c "$(sed -n 's/^\$ //p' <<<"$session")")" = \
+    "$(sed '/^\$ /d' <<<"$session")" ] || fail "$who: the README's example session, simulated, printed otherwise"
+echo "walked, as $who: the README's example session, through $masquerade_dir"
 run "example script"
 run "script test commands"
 if [ "$full_path_fails" = 1 ]; then
