@@ -157,8 +157,8 @@ walk() {
         in_tree "$tree" runuser -l lab -c "bash ~/wavegen/.ci/in-tree/walk.sh $(printf '%q ' "$@")" >"$log" 2>&1 ||
             { echo "$tree: the walk as a user with sudo failed" >&2; show_log "$log"; }
     fi
-    grep -E "^walked|tests passed|tests failed|^skipped: |^every step reached|would bind" "$log" | sort | uniq -c |
-        sed 's/^ *1 //' || true
+    grep -E "^walked|tests passed|tests failed|^skipped: |^every step reached|would bind" "$log" |
+        awk '!seen[$0]++' || true
     # A build that warns looks like a fault.
     ! grep -E "^[^ ]+:[0-9]+(:[0-9]+)?: warning: |^CMake Warning|^dh: warning" "$log" ||
         { echo "$tree: a command warned in the walk as $as" >&2; false; }
