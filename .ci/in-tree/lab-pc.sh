@@ -23,7 +23,9 @@ for folder in "/usr/lib/$multiarch" /usr/local/lib "$lab_pc_driver_dir"; do
 done
 bash -euo pipefail -c "$(as_root "driver folder command")" >/dev/null
 echo "export LD_LIBRARY_PATH=$lab_pc_driver_dir" >"$lab_pc_profile"
-echo "the loader's cache: $(ldconfig -p | grep -cF " $driver_soname ") entries for $driver_soname"
+cached=$(ldconfig -p | grep -c "^[[:space:]]*${driver_soname//./\\.} ") || true
+[ "$cached" -ge 3 ] || fail "the loader's cache holds $cached entries for $driver_soname, not one for each folder"
+echo "the loader's cache: $cached entries for $driver_soname"
 
 apt-get update -q >/dev/null
 apt-get install -q -y ./wavegen_*_amd64.deb ./wavegen-sim_*_amd64.deb >/dev/null

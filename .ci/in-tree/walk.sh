@@ -54,9 +54,10 @@ run() {
         command=$($block "$name")
     fi
     printf '\n== %s: %s\n' "$name" "$command"
+    local started=$SECONDS
     (umask "${2:-022}" && bash -euo pipefail -c "$command") || fail "$who: the $name failed"
     [ -z "$record" ] || [ ! -s "$record" ] || fail "$who: the $name reached the vendor's driver: $(cat "$record")"
-    echo "walked, as $who: $name"
+    echo "walked, as $who: $name, in $((SECONDS - started)) s"
 }
 # first_wavegen: the wavegen that a login shell's PATH finds first.
 first_wavegen() { PATH=/usr/local/bin:/usr/bin:/bin command -v wavegen || true; }
