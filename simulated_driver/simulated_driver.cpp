@@ -426,6 +426,32 @@ long ms_between(const timespec &since, const timespec &now)
     return (seconds * ms_per_second) + (nanoseconds / ns_per_ms);
 }
 
+// Whether process pid is running or ready to run, as /proc has it. A
+// holder that is, is slow, not stuck, however long a busy machine keeps it
+// waiting for its turn; one that is not known there (as in another PID
+// namespace) counts as not.
+bool is_runnable(pid_t pid)
+{
+    std::array<char, sizeof "/proc/-2147483648/stat"> path{};
+    (void)std::snprintf(path.data(), path.size(), "/proc/%d/stat", static_cast<int>(pid));
+    const int stat_file = ::open(path.data(), O_RDONLY | O_CLOEXEC);
+    if (stat_file < 0) {
+        return false;
+    }
+    constexpr std::size_t enough_for_the_state = 128;
+    std::array<char, enough_for_the_state> text{};
+    const ssize_t length = read(stat_file, text.data(), text.size());
+    (void)close(stat_file);
+    if (length <= 0) {
+        return false;
+    }
+    // "PID (COMMAND) STATE ...", in which COMMAND may hold parentheses.
+    const std::string_view stat(text.data(), static_cast<std::size_t>(length));
+    const std::size_t end_of_command = stat.rfind(')');
+    return end_of_command != std::string_view::npos && end_of_command + 2 < stat.size() &&
+           stat[end_of_command + 1] == ' ' && stat[end_of_command + 2] == 'R';
+}
+
 // Why the lock was not taken, for the diagnostic.
 std::array<char, sizeof "process -2147483648 has held its lock for -9223372036854775808 ms"> lock_refusal{};
 
@@ -433,8 +459,9 @@ std::array<char, sizeof "process -2147483648 has held its lock for -922337203685
 // POSIX record lock, which flock(2) locks, and so a caller's flock(1)
 // around the run, never conflict with on Linux. No lock call takes a time
 // limit, so the lock is tried again, at growing intervals, while other
-// processes hold it: as long as none holds it for lock_holder_bound_ms and
-// the wait has not reached lock_wait_bound_ms since waited_since. A signal
+// processes hold it: as long as none holds it for lock_holder_bound_ms
+// without being seen running or ready to run, and the wait has not reached
+// lock_wait_bound_ms since waited_since. A signal
 // that a handler catches only cuts one pause short. nullptr once taken, or
 // when the file system takes no locks, else why not.
 const char *lock_call_log(int file, const timespec &waited_since)
@@ -463,7 +490,7 @@ const char *lock_call_log(int file, const timespec &waited_since)
             continue; // let go in between
         }
         const timespec now = monotonic_now();
-        if (!holder_seen || held.l_pid != holder) {
+        if (!holder_seen || held.l_pid != holder || is_runnable(held.l_pid)) {
             holder_seen = true;
             holder = held.l_pid;
             held_since = now;

@@ -37,7 +37,8 @@ constexpr std::int32_t longest_hold_ms = WAVEGEN_HOLD_SECONDS * 1000;
 // status_log_unwritable.
 constexpr const char *call_log_variable = "WAVEGEN_SIM_CALL_LOG";
 // How long a call waits for the lock on a call log that is a regular
-// file: while no one process holds it for this long...
+// file: while no one process holds it for this long without running (a
+// holder that runs, or waits for its turn to, is slow, not stuck)...
 constexpr long lock_holder_bound_ms = 2000;
 // ...and no longer than this in all, while it passes from holder to
 // holder; then it fails as if unwritable. A thousand runs at once under an

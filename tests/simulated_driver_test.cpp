@@ -1021,6 +1021,29 @@ TEST_F(SimulatedDriver, FailsWhenAnotherProcessKeepsTheLogLocked)
     EXPECT_EQ(read_file(log), "");
 }
 
+// A holder that keeps running past the bound, as one that a busy machine
+// keeps slow, is not stuck: the call waits for it, then writes its line.
+TEST_F(SimulatedDriver, WaitsForAHolderThatKeepsRunning)
+{
+    scratch_dir dir;
+    const std::string log = call_log_holding(dir, "");
+    const auto busy_for = std::chrono::milliseconds(sim::lock_holder_bound_ms + 1000);
+    const lock_holder busy(log, F_WRLCK, std::chrono::milliseconds(0), [busy_for] {
+        const auto until = std::chrono::steady_clock::now() + busy_for;
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    });
+    ASSERT_TRUE(busy.locked());
+    const auto started = std::chrono::steady_clock::now();
+    const child_end end = call_in_child([] {}, [this] { return open(); }, 0);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(end.exit_status, 0);
+    EXPECT_EQ(end.errors, "");
+    EXPECT_GE(waited, std::chrono::milliseconds(sim::lock_holder_bound_ms)) << "the holder let go early";
+    const auto calls = test_support::parse_call_log(read_file(log));
+    EXPECT_THAT(test_support::function_names(calls), testing::ElementsAre("ps2000aOpenUnit"));
+}
+
 // The log renamed or removed while the call waits for its lock: the line
 // goes where the name leads when it is written.
 class CallLogMovedWhileWaiting : public SimulatedDriver, public testing::WithParamInterface<bool> {};
