@@ -439,17 +439,16 @@ bool is_runnable(pid_t pid)
         return false;
     }
     constexpr std::size_t enough_for_the_state = 128;
-    std::array<char, enough_for_the_state> text{};
-    const ssize_t length = read(stat_file, text.data(), text.size());
+    std::array<char, enough_for_the_state> text{}; // ends in a zero
+    const ssize_t length = read(stat_file, text.data(), text.size() - 1);
     (void)close(stat_file);
     if (length <= 0) {
         return false;
     }
-    // "PID (COMMAND) STATE ...", in which COMMAND may hold parentheses.
-    const std::string_view stat(text.data(), static_cast<std::size_t>(length));
-    const std::size_t end_of_command = stat.rfind(')');
-    return end_of_command != std::string_view::npos && end_of_command + 2 < stat.size() &&
-           stat[end_of_command + 1] == ' ' && stat[end_of_command + 2] == 'R';
+    // "PID (COMMAND) STATE ...", in which COMMAND may hold parentheses. C's
+    // string functions, as a checked subscript would need the C++ runtime.
+    const char *end_of_command = std::strrchr(text.data(), ')');
+    return end_of_command != nullptr && std::strncmp(end_of_command, ") R", 3) == 0;
 }
 
 // Why the lock was not taken, for the diagnostic.
