@@ -24,7 +24,7 @@ rebuild)
     apt-get install -q -y ./wavegen_*_amd64.deb ./wavegen-sim_*_amd64.deb >/dev/null ;;
 checks)
     rebuilt_build=$(echo /root/release/rebuilt/*/"$package_build_folder")
-    apt-get install -q -y --no-install-recommends autopkgtest clang-22 >/dev/null
+    apt-get install -q -y --no-install-recommends clang-22 >/dev/null
     git clone -q /root/wavegen /root/wavegen-clang-22
     (cd /root/wavegen-clang-22 && CC=clang-22 CXX=clang++-22 bash -euo pipefail -c "$package_command" \
         >/root/clang-22-package.log 2>&1) || { tail -n 50 /root/clang-22-package.log; false; }
